@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Parlora needs.
+# Idempotent: packages already present are left alone and apt is not touched.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git clang-format clang-tidy
+  # Qt 6 and the QML modules the windows load
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-multimedia-dev qt6-svg-dev
+  qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
+  qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
+  qml6-module-qtmultimedia libgl-dev
+  # libraries
+  libicu-dev libopus-dev libwebm-dev libsodium-dev libarchive-dev libsqlite3-dev
+  libcpp-httplib-dev nlohmann-json3-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
+  libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xkb-dev libxcb-xtest0-dev libxtst-dev
+  libgtest-dev libgmock-dev
+  # run-time and test tools
+  xvfb xauth x11-utils xdotool openbox xcompmgr trayer
+  pulseaudio pulseaudio-utils espeak-ng sox ffmpeg gstreamer1.0-plugins-good minisign
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

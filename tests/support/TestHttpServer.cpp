@@ -1,0 +1,114 @@
+#include "tests/support/TestHttpServer.h"
+
+#include <QRegularExpression>
+#include <QTcpSocket>
+
+namespace parlora::test {
+namespace {
+
+// Takes the first request off `buffer` once it is complete there.
+std::optional<RecordedRequest> takeRequest(QByteArray &buffer)
+{
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    RecordedRequest request;
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() < headerEnd + 4 + length)
+        return std::nullopt;
+    request.body = buffer.mid(headerEnd + 4, length);
+    buffer.remove(0, headerEnd + 4 + length);
+    return request;
+}
+
+QByteArray encodeResponse(const TestResponse &response)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + response.reason + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    return out + response.body;
+}
+
+} // namespace
+
+TestResponse TestResponse::json(int status, const QByteArray &body, const QByteArray &reason)
+{
+    return { status, reason, { { "Content-Type", "application/json" } }, body };
+}
+
+TestHttpServer::TestHttpServer(Handler handler) : m_handler(std::move(handler))
+{
+    m_server.listen(QHostAddress::LocalHost);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection())
+            serve(socket);
+    });
+}
+
+QByteArray TestHttpServer::baseUrl() const
+{
+    return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort());
+}
+
+void TestHttpServer::serve(QTcpSocket *socket)
+{
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer = QByteArray()]() mutable {
+        buffer += socket->readAll();
+        while (const std::optional<RecordedRequest> request = takeRequest(buffer)) {
+            m_requests.append(*request);
+            const TestResponse response = m_handler ? m_handler(*request) : TestResponse::json(200, "{}");
+            socket->write(encodeResponse(response));
+        }
+    });
+}
+
+QList<ParsedPart> parseMultipart(const RecordedRequest &request)
+{
+    static const QRegularExpression boundaryPattern(QStringLiteral("boundary=\"?([^\";]+)\"?"));
+    const auto match = boundaryPattern.match(QString::fromUtf8(request.headers.value("content-type")));
+    if (!match.hasMatch())
+        return {};
+    const QByteArray delimiter = "--" + match.captured(1).toUtf8();
+
+    QList<ParsedPart> parts;
+    qsizetype from = request.body.indexOf(delimiter);
+    while (from >= 0) {
+        const qsizetype start = from + delimiter.size() + 2; // past CRLF
+        const qsizetype next = request.body.indexOf("\r\n" + delimiter, start);
+        if (next < 0)
+            break;
+        const QByteArray raw = request.body.mid(start, next - start);
+        const qsizetype headerEnd = raw.indexOf("\r\n\r\n");
+        ParsedPart part;
+        for (const QByteArray &line : raw.left(headerEnd).split('\n')) {
+            const QByteArray header = line.trimmed();
+            if (header.toLower().startsWith("content-type:"))
+                part.contentType = header.mid(13).trimmed();
+            static const QRegularExpression name(QStringLiteral("[; ]name=\"([^\"]*)\""));
+            static const QRegularExpression file(QStringLiteral("filename=\"([^\"]*)\""));
+            if (const auto m = name.match(QString::fromUtf8(header)); m.hasMatch())
+                part.name = m.captured(1).toUtf8();
+            if (const auto m = file.match(QString::fromUtf8(header)); m.hasMatch()) {
+                part.fileName = m.captured(1).toUtf8();
+                part.hasFileName = true;
+            }
+        }
+        part.data = raw.mid(headerEnd + 4);
+        parts.append(part);
+        from = next + 2;
+    }
+    return parts;
+}
+
+} // namespace parlora::test

@@ -1,0 +1,3 @@
+#include "ui/core/settings/Logging.h"
+
+Q_LOGGING_CATEGORY(lcSettings, "parlora.settings", QtFatalMsg)
