@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace parlora {
+
+// What the pill shows.
+struct PillStatus {
+    enum class Kind { Listening, Working, Inserted, Copied, NoSpeech, SignedOut, Error };
+
+    Kind kind = Kind::Working;
+    qint64 elapsedSeconds = 0; // Listening only
+    QString message; // Error only
+
+    static PillStatus listening(qint64 seconds) { return { Kind::Listening, seconds, {} }; }
+    static PillStatus error(QString text) { return { Kind::Error, 0, std::move(text) }; }
+    static PillStatus of(Kind kind) { return { kind, 0, {} }; }
+
+    bool operator==(const PillStatus &) const = default;
+};
+
+// Whole minutes, ":", two-digit seconds: 7 -> "0:07", 600 -> "10:00".
+QString formatElapsed(qint64 seconds);
+
+QString statusText(const PillStatus &status, bool mac);
+
+// How long a status stays before the pill hides; none while listening or working.
+std::optional<std::chrono::milliseconds> hideDelay(const PillStatus &status);
+
+} // namespace parlora
