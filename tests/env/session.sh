@@ -18,6 +18,10 @@ if [ -z "${DISPLAY:-}" ]; then
   xcompmgr >/dev/null 2>&1 &
   pids+=($!)
 fi
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/parlora-runtime.XXXXXX)
+  export XDG_RUNTIME_DIR
+fi
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
 export QT_QUICK_BACKEND=${QT_QUICK_BACKEND:-software}
 

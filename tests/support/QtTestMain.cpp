@@ -1,12 +1,22 @@
-#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#ifdef PARLORA_GUI_TEST
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests needs no display.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,52 @@
+#include "src/paste/PasteSequence.h"
+
+#include <thread>
+#include <variant>
+
+namespace parlora::paste {
+namespace {
+
+struct EmptySnapshot {
+};
+// What the clipboard held before the paste: its text, else its image, else nothing.
+using Snapshot = std::variant<QString, RgbaImage, EmptySnapshot>;
+
+Snapshot takeSnapshot(AppClip &clip)
+{
+    if (std::optional<QString> text = clip.readText())
+        return *std::move(text);
+    if (std::optional<RgbaImage> image = clip.readImage())
+        return *std::move(image);
+    return EmptySnapshot {};
+}
+
+Result<Done, QString> restore(AppClip &clip, const Snapshot &snapshot)
+{
+    if (const auto *text = std::get_if<QString>(&snapshot))
+        return clip.writeText(*text);
+    if (const auto *image = std::get_if<RgbaImage>(&snapshot))
+        return clip.writeImage(*image);
+    return clip.clear();
+}
+
+} // namespace
+
+Result<QString, QString> pasteWith(
+    const QString &text, std::chrono::milliseconds pause, AppClip &clip, const PressPaste &pressPaste)
+{
+    const Snapshot snapshot = takeSnapshot(clip);
+    if (auto written = clip.writeText(text); !written)
+        return err(written.error());
+    // On failure the text stays on the clipboard for the user to paste by hand.
+    if (auto pressed = pressPaste(); !pressed)
+        return err(pressed.error());
+    std::this_thread::sleep_for(pause);
+    // Something the user copied during the pause is theirs to keep.
+    if (clip.readText() != text)
+        return QStringLiteral("pasted");
+    if (auto restored = restore(clip, snapshot); !restored)
+        return err(restored.error());
+    return QStringLiteral("pasted");
+}
+
+} // namespace parlora::paste

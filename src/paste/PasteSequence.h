@@ -1,0 +1,17 @@
+#pragma once
+
+#include "src/paste/AppClip.h"
+
+#include <chrono>
+#include <functional>
+
+namespace parlora::paste {
+
+using PressPaste = std::function<Result<Done, QString>()>;
+
+// Puts `text` on the clipboard, presses the paste keys, waits `pause` for the focused app to take
+// it, and puts back what the clipboard held before. Blocks; run it on a worker. Yields "pasted".
+Result<QString, QString> pasteWith(
+    const QString &text, std::chrono::milliseconds pause, AppClip &clip, const PressPaste &pressPaste);
+
+} // namespace parlora::paste

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "src/paste/AppClip.h"
+
+#include <atomic>
+
+namespace parlora::paste {
+
+// The system clipboard through QClipboard. Every call is carried out on the application's thread,
+// which must stay free meanwhile: on X11 that thread serves the clipboard to other apps.
+class QtAppClip final : public AppClip
+{
+public:
+    // Calls give up once `abandon` is set (the application is closing).
+    explicit QtAppClip(const std::atomic_bool &abandon) : m_abandon(abandon) { }
+
+    std::optional<QString> readText() override;
+    std::optional<RgbaImage> readImage() override;
+    Result<Done, QString> writeText(const QString &text) override;
+    Result<Done, QString> writeImage(const RgbaImage &image) override;
+    Result<Done, QString> clear() override;
+
+private:
+    template <typename Work>
+    Result<Done, QString> change(Work work);
+
+    const std::atomic_bool &m_abandon;
+};
+
+} // namespace parlora::paste
