@@ -1,0 +1,45 @@
+#pragma once
+
+#include "src/platform/GlobalHotkeys.h"
+#include "src/platform/x11/X11Accelerator.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+
+#include <xcb/xcb.h>
+
+namespace parlora::platform::x11 {
+
+// Passive key grabs on the root window, read from Qt's own X connection.
+class X11GlobalHotkeys final : public GlobalHotkeys, public QAbstractNativeEventFilter
+{
+public:
+    X11GlobalHotkeys(xcb_connection_t *connection, xcb_window_t root);
+    ~X11GlobalHotkeys() override;
+
+    Result<Done, QString> grab(const QString &accelerator) override;
+    void release(const QString &accelerator) override;
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+private:
+    struct Grab {
+        KeyCombination combination;
+        xcb_keycode_t keycode = 0;
+        bool held = false;
+    };
+
+    bool grabKey(xcb_keycode_t keycode, std::uint16_t modifiers);
+    void ungrabKey(xcb_keycode_t keycode, std::uint16_t modifiers);
+    void readKeyboardLayout();
+    void regrabAll();
+    xcb_keycode_t keycodeOf(std::uint32_t keysym) const;
+
+    xcb_connection_t *m_connection;
+    xcb_window_t m_root;
+    QHash<QString, Grab> m_grabs;
+    QHash<std::uint32_t, xcb_keycode_t> m_keycodes; // keysym -> first keycode that types it
+    std::uint16_t m_numLockMask = 0;
+};
+
+} // namespace parlora::platform::x11

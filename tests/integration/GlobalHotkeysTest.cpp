@@ -1,0 +1,129 @@
+#include "src/platform/GlobalHotkeys.h"
+
+#include "src/platform/x11/X11Accelerator.h"
+#include "tests/support/Await.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+using namespace parlora;
+using namespace parlora::platform;
+
+namespace {
+
+void xdotool(const QStringList &args)
+{
+    ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString();
+}
+
+// Lets the event loop run for a while, for behaviour that only shows over time (key repeat).
+void runFor(std::chrono::milliseconds span)
+{
+    QDeadlineTimer until(span);
+    while (!until.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+xcb_keycode_t keycodeOf(xcb_connection_t *connection, xcb_keysym_t keysym)
+{
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t *mapping = xcb_get_keyboard_mapping_reply(
+        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, std::uint8_t(count)), nullptr);
+    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+    xcb_keycode_t found = 0;
+    for (int i = 0; i < count && found == 0; ++i) {
+        if (keysyms[i * mapping->keysyms_per_keycode] == keysym)
+            found = xcb_keycode_t(setup->min_keycode + i);
+    }
+    free(mapping);
+    return found;
+}
+
+class GlobalHotkeysTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hotkeys = createGlobalHotkeys();
+        ASSERT_TRUE(hotkeys);
+        QObject::connect(hotkeys.get(), &GlobalHotkeys::activated, [this](const QString &accelerator, KeyState state) {
+            events.append(accelerator + (state == KeyState::Pressed ? " down" : " up"));
+        });
+    }
+
+    std::unique_ptr<GlobalHotkeys> hotkeys;
+    QStringList events;
+};
+
+TEST_F(GlobalHotkeysTest, AHeldCombinationGivesOnePressAndOneRelease)
+{
+    ASSERT_TRUE(hotkeys->grab("CommandOrControl+Shift+Space").ok());
+    xdotool({ "keydown", "ctrl+shift+space" });
+    ASSERT_TRUE(test::waitUntil([&] { return !events.isEmpty(); }));
+    runFor(std::chrono::milliseconds(1500)); // well past the key repeat delay
+    // The modifiers go up first: the release is still recognised by its key.
+    xdotool({ "keyup", "ctrl" });
+    xdotool({ "keyup", "shift" });
+    xdotool({ "keyup", "space" });
+    ASSERT_TRUE(test::waitUntil([&] { return events.size() >= 2; }));
+    runFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(events, (QStringList { "CommandOrControl+Shift+Space down", "CommandOrControl+Shift+Space up" }));
+}
+
+TEST_F(GlobalHotkeysTest, WorksWithCapsLockOnAndStopsAfterRelease)
+{
+    ASSERT_TRUE(hotkeys->grab("F8").ok());
+    xdotool({ "key", "Caps_Lock" });
+    xdotool({ "key", "F8" });
+    xdotool({ "key", "Caps_Lock" });
+    ASSERT_TRUE(test::waitUntil([&] { return events.size() == 2; }));
+
+    hotkeys->release("F8");
+    xdotool({ "key", "F8" });
+    runFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(events, (QStringList { "F8 down", "F8 up" }));
+}
+
+TEST_F(GlobalHotkeysTest, ACombinationAnotherClientHoldsIsRefusedWithoutSideEffects)
+{
+    // Another X client, holding Alt+Shift+D.
+    xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const xcb_keycode_t d = keycodeOf(other, 'd');
+    ASSERT_NE(d, 0);
+    xcb_grab_key(other, 1, root, XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT, d, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); // round trip
+
+    auto refused = hotkeys->grab("Alt+Shift+D");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Alt+Shift+D is already used by another app.");
+
+    // Nothing of ours is left behind: once the other client lets go, the grab succeeds.
+    xcb_disconnect(other);
+    EXPECT_TRUE(test::waitUntil([&] { return hotkeys->grab("Alt+Shift+D").ok(); }));
+}
+
+TEST(X11Accelerator, ParsesTheCatalogAndRejectsTheRest)
+{
+    using x11::KeyCombination;
+    using x11::parseAccelerator;
+    EXPECT_EQ(parseAccelerator("CommandOrControl+Shift+Space").value(),
+        (KeyCombination { XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, 0x20 }));
+    EXPECT_EQ(parseAccelerator("CommandOrControl+Alt+Space").value(),
+        (KeyCombination { XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1, 0x20 }));
+    EXPECT_EQ(parseAccelerator("CommandOrControl+Shift+D").value(),
+        (KeyCombination { XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT, 'd' }));
+    EXPECT_EQ(parseAccelerator("Alt+Shift+D").value(), (KeyCombination { XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT, 'd' }));
+    EXPECT_EQ(parseAccelerator("F8").value(), (KeyCombination { 0, 0xffc5 }));
+    EXPECT_EQ(parseAccelerator("Escape").value(), (KeyCombination { 0, 0xff1b }));
+    for (const char *invalid : { "", "Shift+", "Hyper+D", "Shift+Enterprise", "F25", "D+Shift" })
+        EXPECT_FALSE(parseAccelerator(invalid).ok()) << invalid;
+}
+
+} // namespace
