@@ -26,7 +26,8 @@ QByteArray encodeLaunchMessage(const QByteArray &workingDirectory, const QByteAr
 
 std::optional<LaunchMessage> parseLaunchMessage(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
+    // Stateless: a sequence cut off at the end is an error too, not something to wait for.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;

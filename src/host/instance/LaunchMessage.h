@@ -14,8 +14,6 @@ namespace parlora::host {
 struct LaunchMessage {
     QString workingDirectory;
     QStringList arguments; // program path first
-
-    friend bool operator==(const LaunchMessage &, const LaunchMessage &) = default;
 };
 
 // The bytes a later launch sends: the working directory, two NUL bytes, then the arguments

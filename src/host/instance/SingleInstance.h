@@ -21,7 +21,7 @@ struct InstanceClaim {
         unguarded,
     };
 
-    Outcome outcome;
+    Outcome outcome = Outcome::unguarded;
     std::unique_ptr<InstanceGuard> guard; // set exactly when guarded
 };
 
