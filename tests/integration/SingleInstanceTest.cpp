@@ -270,7 +270,7 @@ TEST_F(SingleInstanceTest, AnOversizedMessageIsCutOffWhileItIsSent)
     QLocalSocket flood;
     flood.connectToServer(socketPath);
     ASSERT_TRUE(flood.waitForConnected(5000));
-    const QByteArray chunk(16 * 1024, 'x');
+    const QByteArray chunk(InstanceGuard::maxMessageBytes / 4, 'x');
     EXPECT_TRUE(test::waitUntil([&] {
         if (flood.bytesToWrite() < chunk.size())
             flood.write(chunk);

@@ -9,21 +9,29 @@
 
 namespace parlora::host {
 
+InstanceGuard::InstanceGuard()
+{
+    // Only our own user may connect (mode 0700).
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, &InstanceGuard::acceptConnections);
+
+    m_patience.setSingleShot(true);
+    m_patience.setInterval(messagePatience);
+    connect(&m_patience, &QTimer::timeout, this, [this] { dropCurrent("sent no complete launch message in time"); });
+
+    m_serveLater.setSingleShot(true);
+    connect(&m_serveLater, &QTimer::timeout, this, &InstanceGuard::serveNext);
+}
+
 std::unique_ptr<InstanceGuard> InstanceGuard::listen(const QString &socketPath)
 {
     std::unique_ptr<InstanceGuard> guard(new InstanceGuard);
-    // Only our own user may connect (mode 0700). With this option Qt binds elsewhere and renames
-    // the socket into place, replacing whatever is at the path: callers make sure it is free.
-    guard->m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    // With a socket option Qt binds elsewhere and renames the socket into place, replacing
+    // whatever is at the path, even a live server's socket: callers make sure it is free.
     if (!guard->m_server.listen(socketPath)) {
         qCWarning(lcInstance) << "cannot listen at" << socketPath << guard->m_server.errorString();
         return nullptr;
     }
-    guard->m_patience.setSingleShot(true);
-    guard->m_patience.setInterval(messagePatience);
-    connect(&guard->m_patience, &QTimer::timeout, guard.get(),
-        [raw = guard.get()] { raw->dropCurrent("sent no complete launch message in time"); });
-    connect(&guard->m_server, &QLocalServer::newConnection, guard.get(), &InstanceGuard::acceptConnections);
     return guard;
 }
 
@@ -105,8 +113,8 @@ void InstanceGuard::closeCurrent()
     m_current->deleteLater();
     m_current = nullptr;
     m_received.clear();
-    // Queued, so that serving the next connection never nests inside this one's handling.
-    QMetaObject::invokeMethod(this, &InstanceGuard::serveNext, Qt::QueuedConnection);
+    // Later, so that serving the next connection never nests inside this one's handling.
+    m_serveLater.start();
 }
 
 } // namespace parlora::host

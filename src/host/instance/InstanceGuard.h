@@ -23,7 +23,7 @@ class InstanceGuard final : public QObject
 
 public:
     // Most a later launch may send; its arguments are not used, so this is generous.
-    static constexpr qint64 maxMessageBytes = 64 * 1024;
+    static constexpr qint64 maxMessageBytes = qint64 { 64 } * 1024;
     // How long a launch may take to send its message before it is dropped.
     static constexpr std::chrono::milliseconds messagePatience = std::chrono::seconds(3);
 
@@ -37,7 +37,7 @@ signals:
     void launchedAgain(const parlora::host::LaunchMessage &message);
 
 private:
-    InstanceGuard() = default;
+    InstanceGuard();
 
     void acceptConnections();
     void serveNext();
@@ -51,6 +51,7 @@ private:
     QLocalSocket *m_current = nullptr;
     QByteArray m_received;
     QTimer m_patience;
+    QTimer m_serveLater;
 };
 
 } // namespace parlora::host
