@@ -164,30 +164,30 @@ TEST_F(SingleInstanceTest, TheSocketOfAKilledCopyIsReplaced)
 
 TEST_F(SingleInstanceTest, FilesThatAreNotOurSocketAreLeftAloneAndWeRunUnguarded)
 {
-    const bool root = ::geteuid() == 0;
     const struct {
         const char *what;
+        bool needsRoot; // to make a file that belongs to someone else
         std::function<void()> make;
     } cases[] = {
-        { "a regular file",
+        { "a regular file", false,
             [&] {
                 QFile file(socketPath);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             } },
-        { "a symbolic link to a stale socket",
+        { "a symbolic link to a stale socket", false,
             [&] {
                 makeStaleSocket(socketPath + ".target");
                 ASSERT_TRUE(QFile::link(socketPath + ".target", socketPath));
             } },
-        { "another user's stale socket",
+        { "another user's stale socket", true,
             [&] {
                 makeStaleSocket(socketPath);
                 ASSERT_EQ(::lchown(QFile::encodeName(socketPath).constData(), otherUser, otherUser), 0);
             } },
     };
     for (const auto &c : cases) {
-        if (std::string_view(c.what) == "another user's stale socket" && !root)
-            continue; // only root can make a file that belongs to someone else
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
         c.make();
         const struct stat before = statOf(socketPath);
 
