@@ -1,0 +1,12 @@
+#include "src/host/instance/InstanceSocketPath.h"
+
+namespace parlora::host {
+
+QString instanceSocketPath(const QString &applicationId)
+{
+    QString name = applicationId;
+    name.replace('-', '_').replace('.', '_');
+    return "/tmp/" + name + "_si.sock";
+}
+
+} // namespace parlora::host

@@ -1,0 +1,3 @@
+#include "src/host/instance/Logging.h"
+
+Q_LOGGING_CATEGORY(lcInstance, "parlora.instance", QtFatalMsg)

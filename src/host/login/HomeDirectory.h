@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace parlora::host {
+
+// The user's home directory: $HOME, else the account's entry in the user database.
+std::optional<QString> homeDirectory();
+
+} // namespace parlora::host

@@ -1,0 +1,110 @@
+// A separate process for the single-instance tests, since a guard must meet other processes:
+//   single_instance_probe [--as-uid N] claim <socket> [argument...]
+//       claims like the program does and prints the outcome; a guarded probe serves until killed
+//   single_instance_probe [--as-uid N] foreign-server <socket>
+//       a server that does not check anything: prints "listening", then "received <n>" for the
+//       bytes of its first connection
+//   single_instance_probe [--as-uid N] send <socket> <message>
+//       connects without any checks, sends the message and closes
+#include "src/host/instance/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <cstdio>
+#include <cstring>
+
+#include <grp.h>
+#include <unistd.h>
+
+namespace {
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "single_instance_probe: %s\n", what);
+    return 2;
+}
+
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+int claim(QCoreApplication &app, const QString &socketPath, const QByteArrayList &arguments)
+{
+    using Outcome = parlora::host::InstanceClaim::Outcome;
+    auto claim = parlora::host::claimSingleInstance(socketPath, arguments);
+    switch (claim.outcome) {
+    case Outcome::handedOver:
+        say("handed over");
+        return 0;
+    case Outcome::unguarded:
+        say("unguarded");
+        return 0;
+    case Outcome::guarded:
+        say("guarded");
+        return app.exec();
+    }
+    return fail("unknown outcome");
+}
+
+int foreignServer(const QString &socketPath)
+{
+    QLocalServer server;
+    server.setSocketOptions(QLocalServer::WorldAccessOption);
+    if (!server.listen(socketPath))
+        return fail("cannot listen");
+    say("listening");
+    if (!server.waitForNewConnection(20000))
+        return fail("nobody connected");
+    QLocalSocket *socket = server.nextPendingConnection();
+    QByteArray received;
+    while (socket->state() == QLocalSocket::ConnectedState && socket->waitForReadyRead(20000))
+        received += socket->readAll();
+    received += socket->readAll();
+    say(QByteArray("received " + QByteArray::number(received.size())).constData());
+    return 0;
+}
+
+int send(const QString &socketPath, const QByteArray &message)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(5000))
+        return fail("cannot connect");
+    socket.write(message);
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(5000);
+    say("sent");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QByteArrayList arguments(argv, argv + argc);
+    int next = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--as-uid") == 0) {
+        const auto uid = static_cast<uid_t>(std::atoi(argv[2]));
+        if (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)
+            return fail("cannot change user");
+        next = 3;
+    }
+    if (argc < next + 2)
+        return fail("usage: [--as-uid N] claim|foreign-server|send <socket> ...");
+
+    QCoreApplication app(argc, argv);
+    const QByteArray mode = argv[next];
+    const QString socketPath = QString::fromLocal8Bit(argv[next + 1]);
+    if (mode == "claim")
+        return claim(app, socketPath, arguments);
+    if (mode == "foreign-server")
+        return foreignServer(socketPath);
+    if (mode == "send" && argc > next + 2)
+        return send(socketPath, QByteArray(argv[next + 2]));
+    return fail("unknown mode");
+}

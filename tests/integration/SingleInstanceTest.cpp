@@ -1,0 +1,297 @@
+#include "src/host/instance/SingleInstance.h"
+
+#include "src/host/instance/InstanceSocketPath.h"
+#include "tests/support/Await.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace parlora;
+using namespace parlora::host;
+using namespace Qt::StringLiterals;
+using Outcome = InstanceClaim::Outcome;
+
+namespace {
+
+constexpr uid_t otherUser = 65534; // nobody
+
+struct stat statOf(const QString &path)
+{
+    struct stat info {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        info.st_ino = 0;
+    return info;
+}
+
+// A socket file with nothing listening, as a crashed copy leaves it.
+void makeStaleSocket(const QString &path)
+{
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), native.size());
+    ASSERT_EQ(::bind(descriptor, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ::close(descriptor);
+}
+
+// Runs the probe executable as another launch of the program would run.
+class Probe
+{
+public:
+    explicit Probe(const QStringList &arguments, const QString &workingDirectory = {})
+    {
+        m_process.setWorkingDirectory(workingDirectory);
+        m_process.start(SINGLE_INSTANCE_PROBE, arguments);
+    }
+
+    // Waits for the next line it prints.
+    QString nextLine()
+    {
+        test::waitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; });
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+    // Waits for it to end; its exit status.
+    int exitCode()
+    {
+        EXPECT_TRUE(test::waitUntil([&] { return m_process.state() == QProcess::NotRunning; }));
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { QFile::remove(socketPath); }
+
+    // Becomes the running copy in this process, recording every later launch.
+    void claimHere()
+    {
+        claim = claimSingleInstance(socketPath, { "/usr/bin/parlora" });
+        ASSERT_EQ(claim.outcome, Outcome::guarded);
+        QObject::connect(claim.guard.get(), &InstanceGuard::launchedAgain,
+            [this](const LaunchMessage &message) { launches.append(message); });
+    }
+
+    // A later launch of the program, which must end at once with status 0.
+    void launchAgain(const QStringList &extraArguments = {})
+    {
+        Probe launch(QStringList { "claim", socketPath } + extraArguments);
+        EXPECT_EQ(launch.nextLine(), "handed over");
+        EXPECT_EQ(launch.exitCode(), 0);
+    }
+
+    // A connection that sends `bytes` directly, without the program's own checks.
+    void sendRaw(const QByteArray &bytes)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(bytes);
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            socket.waitForDisconnected(5000);
+    }
+
+    const QString socketPath
+        = instanceSocketPath(u"test.parlora-instance-%1"_s.arg(QCoreApplication::applicationPid()));
+    InstanceClaim claim;
+    QList<LaunchMessage> launches;
+};
+
+TEST_F(SingleInstanceTest, ASecondLaunchHandsOverItsCommandLineAndEnds)
+{
+    claimHere();
+    const struct stat socketFile = statOf(socketPath);
+    EXPECT_TRUE(S_ISSOCK(socketFile.st_mode));
+    EXPECT_EQ(socketFile.st_mode & 0777, 0700u) << "only our own user may connect";
+
+    QTemporaryDir workingDirectory;
+    Probe launch({ "claim", socketPath, u"naïve café"_s, "--flag" }, workingDirectory.path());
+    EXPECT_EQ(launch.nextLine(), "handed over");
+    EXPECT_EQ(launch.exitCode(), 0);
+
+    ASSERT_TRUE(test::waitUntil([&] { return !launches.isEmpty(); }));
+    ASSERT_EQ(launches.size(), 1);
+    EXPECT_EQ(launches[0].workingDirectory, QFileInfo(workingDirectory.path()).canonicalFilePath());
+    EXPECT_EQ(
+        launches[0].arguments, (QStringList { SINGLE_INSTANCE_PROBE, "claim", socketPath, u"naïve café"_s, "--flag" }));
+
+    claim.guard.reset();
+    EXPECT_FALSE(QFileInfo::exists(socketPath)) << "releasing the guard deletes the socket file";
+}
+
+TEST_F(SingleInstanceTest, TheSocketOfAKilledCopyIsReplaced)
+{
+    Probe crashed({ "claim", socketPath });
+    ASSERT_EQ(crashed.nextLine(), "guarded");
+    crashed.kill();
+    ASSERT_TRUE(S_ISSOCK(statOf(socketPath).st_mode));
+
+    claimHere();
+    launchAgain();
+    EXPECT_TRUE(test::waitUntil([&] { return launches.size() == 1; }));
+}
+
+TEST_F(SingleInstanceTest, FilesThatAreNotOurSocketAreLeftAloneAndWeRunUnguarded)
+{
+    const struct {
+        const char *what;
+        bool needsRoot; // to make a file that belongs to someone else
+        std::function<void()> make;
+    } cases[] = {
+        { "a regular file", false,
+            [&] {
+                QFile file(socketPath);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            } },
+        { "a symbolic link to a stale socket", false,
+            [&] {
+                makeStaleSocket(socketPath + ".target");
+                ASSERT_TRUE(QFile::link(socketPath + ".target", socketPath));
+            } },
+        { "another user's stale socket", true,
+            [&] {
+                makeStaleSocket(socketPath);
+                ASSERT_EQ(::lchown(QFile::encodeName(socketPath).constData(), otherUser, otherUser), 0);
+            } },
+    };
+    for (const auto &c : cases) {
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        c.make();
+        const struct stat before = statOf(socketPath);
+
+        const InstanceClaim claimed = claimSingleInstance(socketPath, { "/usr/bin/parlora" });
+        EXPECT_EQ(claimed.outcome, Outcome::unguarded) << c.what;
+        EXPECT_EQ(claimed.guard, nullptr) << c.what;
+        const struct stat after = statOf(socketPath);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+
+        QFile::remove(socketPath);
+        QFile::remove(socketPath + ".target");
+    }
+}
+
+TEST_F(SingleInstanceTest, ALaunchSendsNothingToAnotherUsersServer)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a server as another user";
+    Probe foreign({ "--as-uid", QString::number(otherUser), "foreign-server", socketPath });
+    ASSERT_EQ(foreign.nextLine(), "listening");
+
+    const InstanceClaim claimed = claimSingleInstance(socketPath, { "/usr/bin/parlora", "secret" });
+    EXPECT_EQ(claimed.outcome, Outcome::unguarded);
+    EXPECT_EQ(foreign.nextLine(), "received 0");
+    EXPECT_EQ(foreign.exitCode(), 0);
+}
+
+TEST_F(SingleInstanceTest, ConnectionsFromAnotherUserAreIgnored)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    claimHere();
+    // As if the socket file had been left open to everyone.
+    ASSERT_EQ(::chmod(QFile::encodeName(socketPath).constData(), 0777), 0);
+
+    Probe intruder({ "--as-uid", QString::number(otherUser), "send", socketPath, "/tmp" });
+    EXPECT_EQ(intruder.nextLine(), "sent");
+    EXPECT_EQ(intruder.exitCode(), 0);
+    launchAgain({ "--genuine" });
+
+    // Launches are served in order, so the intruder's would have come first.
+    ASSERT_TRUE(test::waitUntil([&] { return !launches.isEmpty(); }));
+    EXPECT_EQ(launches[0].arguments, (QStringList { SINGLE_INSTANCE_PROBE, "claim", socketPath, "--genuine" }));
+}
+
+TEST_F(SingleInstanceTest, OnlyAWholeUtf8MessageReachesTheHandler)
+{
+    claimHere();
+    sendRaw("no separator at all");
+    ASSERT_TRUE(test::waitUntil([&] { return launches.size() == 1; }));
+    // A message without the two NULs still counts as a launch.
+    EXPECT_EQ(launches[0].workingDirectory, "");
+    EXPECT_EQ(launches[0].arguments, QStringList {});
+
+    sendRaw("/home/\xff\0\0/p"_ba);
+    sendRaw("/tmp\0\0/p\0"_ba + QByteArray(InstanceGuard::maxMessageBytes, 'x'));
+    sendRaw("/home\0\0/p\0--last"_ba);
+    ASSERT_TRUE(test::waitUntil([&] { return launches.size() == 2; }));
+    EXPECT_EQ(launches[1].arguments, (QStringList { "/p", "--last" }));
+}
+
+TEST_F(SingleInstanceTest, AnOversizedMessageIsCutOffWhileItIsSent)
+{
+    // The log tells a connection cut at the size limit from one dropped for taking too long.
+    static QStringList warnings;
+    warnings.clear();
+    QLoggingCategory::setFilterRules("parlora.instance.warning=true");
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+              if (std::string_view(context.category) == "parlora.instance")
+                  warnings.append(text);
+          });
+    const auto restore = qScopeGuard([previous] {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules({});
+    });
+
+    claimHere();
+    QLocalSocket flood;
+    flood.connectToServer(socketPath);
+    ASSERT_TRUE(flood.waitForConnected(5000));
+    const QByteArray chunk(InstanceGuard::maxMessageBytes / 4, 'x');
+    EXPECT_TRUE(test::waitUntil([&] {
+        if (flood.bytesToWrite() < chunk.size())
+            flood.write(chunk);
+        return flood.state() == QLocalSocket::UnconnectedState;
+    })) << "the running copy closes the connection";
+    EXPECT_TRUE(launches.isEmpty());
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains("size limit")) << warnings[0].toStdString();
+}
+
+TEST_F(SingleInstanceTest, ASilentPeerDoesNotBlockTheNextLaunch)
+{
+    claimHere();
+    QLocalSocket silent;
+    silent.connectToServer(socketPath);
+    ASSERT_TRUE(silent.waitForConnected(5000));
+
+    launchAgain();
+    ASSERT_TRUE(test::waitUntil([&] { return launches.size() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }))
+        << "the silent peer is dropped";
+}
+
+} // namespace

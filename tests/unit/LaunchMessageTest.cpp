@@ -1,0 +1,70 @@
+#include "src/host/instance/LaunchMessage.h"
+
+#include "base/BuildConfig.h"
+#include "src/host/instance/InstanceSocketPath.h"
+#include "tests/support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlora;
+using namespace parlora::host;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(InstanceSocketPathTest, IsTheIdentifierWithDashesAndDotsReplacedInTmp)
+{
+    EXPECT_EQ(instanceSocketPath("a.b-c"), "/tmp/a_b_c_si.sock");
+    EXPECT_EQ(instanceSocketPath(build::applicationId), "/tmp/app_parlora_desktop_si.sock");
+}
+
+TEST(LaunchMessageTest, IsTheDirectoryTwoNulsAndTheArgumentsJoinedByNul)
+{
+    EXPECT_EQ(
+        encodeLaunchMessage("/home/me", { "/usr/bin/parlora", "", "--x" }), "/home/me\0\0/usr/bin/parlora\0\0--x"_ba);
+    EXPECT_EQ(encodeLaunchMessage("", {}), "\0\0"_ba);
+}
+
+TEST(LaunchMessageTest, BytesThatAreNotUtf8BecomeReplacementCharacters)
+{
+    EXPECT_EQ(encodeLaunchMessage("/home/\xff", { "caf\xc3\xa9", "\xc3" }),
+        "/home/\xef\xbf\xbd\0\0caf\xc3\xa9\0\xef\xbf\xbd"_ba);
+}
+
+TEST(LaunchMessageTest, ParsingSplitsAtTheFirstTwoNuls)
+{
+    const struct {
+        QByteArray bytes;
+        LaunchMessage expected;
+    } cases[] = {
+        { "/home/me\0\0/usr/bin/parlora\0--x"_ba, { "/home/me", { "/usr/bin/parlora", "--x" } } },
+        { "/home/me\0\0/p\0\0x"_ba, { "/home/me", { "/p", "", "x" } } },
+        { "\0\0/p"_ba, { "", { "/p" } } },
+        { "/home/me\0\0"_ba, { "/home/me", {} } },
+        { "no separator\0at all"_ba, {} },
+        { "", {} },
+        { "/home/ünï\0\0/p"_ba, { u"/home/ünï"_s, { "/p" } } },
+    };
+    for (const auto &c : cases) {
+        const auto parsed = parseLaunchMessage(c.bytes);
+        ASSERT_TRUE(parsed) << c.bytes.toStdString();
+        EXPECT_EQ(parsed->workingDirectory, c.expected.workingDirectory) << c.bytes.toStdString();
+        EXPECT_EQ(parsed->arguments, c.expected.arguments) << c.bytes.toStdString();
+    }
+}
+
+TEST(LaunchMessageTest, BytesThatAreNotUtf8AreNoMessage)
+{
+    EXPECT_FALSE(parseLaunchMessage("/home/\xff\0\0/p"_ba));
+    EXPECT_FALSE(parseLaunchMessage("/home/me\0\0/p\xc3"_ba));
+}
+
+TEST(LaunchMessageTest, WhatIsSentReadsBackAsTheCleanedCommandLine)
+{
+    const auto parsed = parseLaunchMessage(encodeLaunchMessage("/tmp/\xfe", { "/p", "\xe2\x82" }));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->workingDirectory, u"/tmp/\ufffd"_s);
+    EXPECT_EQ(parsed->arguments, (QStringList { "/p", u"\ufffd\ufffd"_s }));
+}
+
+} // namespace
