@@ -3,6 +3,7 @@
 #include "ui/core/audio/Logging.h"
 
 #include <algorithm>
+#include <array>
 
 namespace parlora {
 
@@ -62,14 +63,16 @@ void OpusWebmEncoder::stop()
     m_slicer.reset();
     disconnect(m_capture);
     disconnect(m_end);
-    if (m_framesWritten > 0 || !m_partialFrame.empty()) {
-        // Silence completes the last frame, and one more frame of it pushes the encoder's
-        // lookahead out, so that the last few milliseconds of speech are not lost.
+    if (!m_partialFrame.empty()) {
         m_partialFrame.resize(OpusFrameEncoder::frameSamples, 0);
         encodeFrame(std::span<const qint16, OpusFrameEncoder::frameSamples>(m_partialFrame));
-        std::fill(m_partialFrame.begin(), m_partialFrame.end(), 0);
-        encodeFrame(std::span<const qint16, OpusFrameEncoder::frameSamples>(m_partialFrame));
         m_partialFrame.clear();
+    }
+    // One frame of silence pushes the encoder's lookahead out, so that the last milliseconds of
+    // speech are not lost.
+    if (m_framesWritten > 0) {
+        static constexpr std::array<qint16, OpusFrameEncoder::frameSamples> silence {};
+        encodeFrame(silence);
     }
     QMetaObject::invokeMethod(
         this,
