@@ -63,7 +63,11 @@ public:
     }
     void openMain() override { ++mainOpened; }
     void rememberFocus(Callback<Done, QString> done) override { answer(done, Done {}); }
-    void render(const QString &line) override { text = line; }
+    void render(const QString &line) override
+    {
+        text = line;
+        rendered.append(line);
+    }
     void emitEvent(const QString &name, const QJsonValue &payload) override { emitted.append({ name, payload }); }
     void listen(const QString &name, EventHandler handler) override { listeners[name] = std::move(handler); }
 
@@ -77,6 +81,7 @@ public:
     }
 
     QString text;
+    QStringList rendered;
     bool visible = false;
     QStringList calls;
     QStringList pasted;
@@ -365,7 +370,9 @@ TEST_F(DictationControllerTest, TheLimitStopsTheRecordingAsIfReleased)
     speak(1000ms);
     time->advance(294s);
     settle();
-    EXPECT_EQ(host.text, QString::fromUtf8("Listening 4:55 · release or tap to finish"));
+    EXPECT_EQ(
+        host.rendered.value(host.rendered.size() - 2), QString::fromUtf8("Listening 4:55 · release or tap to finish"));
+    EXPECT_EQ(host.text, QString::fromUtf8("Working…"));
     EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
     ASSERT_TRUE(waitUntil([&] { return transcriptions() == 1; }));
 }
