@@ -20,14 +20,6 @@ void xdotool(const QStringList &args)
     ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString();
 }
 
-// Lets the event loop run for a while, for behaviour that only shows over time (key repeat).
-void runFor(std::chrono::milliseconds span)
-{
-    QDeadlineTimer until(span);
-    while (!until.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 xcb_keycode_t keycodeOf(xcb_connection_t *connection, xcb_keysym_t keysym)
 {
     const xcb_setup_t *setup = xcb_get_setup(connection);
@@ -65,13 +57,13 @@ TEST_F(GlobalHotkeysTest, AHeldCombinationGivesOnePressAndOneRelease)
     ASSERT_TRUE(hotkeys->grab("CommandOrControl+Shift+Space").ok());
     xdotool({ "keydown", "ctrl+shift+space" });
     ASSERT_TRUE(test::waitUntil([&] { return !events.isEmpty(); }));
-    runFor(std::chrono::milliseconds(1500)); // well past the key repeat delay
+    test::runFor(std::chrono::milliseconds(1500)); // well past the key repeat delay
     // The modifiers go up first: the release is still recognised by its key.
     xdotool({ "keyup", "ctrl" });
     xdotool({ "keyup", "shift" });
     xdotool({ "keyup", "space" });
     ASSERT_TRUE(test::waitUntil([&] { return events.size() >= 2; }));
-    runFor(std::chrono::milliseconds(200));
+    test::runFor(std::chrono::milliseconds(200));
     EXPECT_EQ(events, (QStringList { "CommandOrControl+Shift+Space down", "CommandOrControl+Shift+Space up" }));
 }
 
@@ -85,7 +77,7 @@ TEST_F(GlobalHotkeysTest, WorksWithCapsLockOnAndStopsAfterRelease)
 
     hotkeys->release("F8");
     xdotool({ "key", "F8" });
-    runFor(std::chrono::milliseconds(200));
+    test::runFor(std::chrono::milliseconds(200));
     EXPECT_EQ(events, (QStringList { "F8 down", "F8 up" }));
 }
 

@@ -49,4 +49,12 @@ bool waitUntil(Condition condition, std::chrono::milliseconds patience = std::ch
     return true;
 }
 
+// Lets the event loop run for a while, for behaviour that only shows over time (timers, repeats).
+inline void runFor(std::chrono::milliseconds span)
+{
+    QDeadlineTimer until(span);
+    while (!until.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 } // namespace parlora::test

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #ifdef PARLORA_GUI_TEST
-#include <QGuiApplication>
-using TestApplication = QGuiApplication;
+#include <QApplication>
+using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

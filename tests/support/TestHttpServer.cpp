@@ -67,10 +67,24 @@ void TestHttpServer::serve(QTcpSocket *socket)
         buffer += socket->readAll();
         while (const std::optional<RecordedRequest> request = takeRequest(buffer)) {
             m_requests.append(*request);
-            const TestResponse response = m_handler ? m_handler(*request) : TestResponse::json(200, "{}");
-            socket->write(encodeResponse(response));
+            if (!m_holdPrefix.isEmpty() && request->target.startsWith(m_holdPrefix)) {
+                m_held.append({ socket, *request });
+                continue;
+            }
+            socket->write(encodeResponse(m_handler ? m_handler(*request) : TestResponse::json(200, "{}")));
         }
     });
+}
+
+void TestHttpServer::answerHeld(std::optional<TestResponse> response)
+{
+    if (m_held.isEmpty())
+        return;
+    auto [socket, request] = m_held.takeFirst();
+    if (socket)
+        socket->write(encodeResponse(response ? *response
+                : m_handler                   ? m_handler(request)
+                                              : TestResponse::json(200, "{}")));
 }
 
 QList<ParsedPart> parseMultipart(const RecordedRequest &request)

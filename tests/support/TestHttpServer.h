@@ -4,9 +4,12 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace parlora::test {
@@ -39,12 +42,20 @@ public:
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     const QList<RecordedRequest> &requests() const { return m_requests; }
 
+    // While held, requests whose target starts with `prefix` wait for answer().
+    void hold(const QByteArray &prefix) { m_holdPrefix = prefix; }
+    int heldCount() const { return int(m_held.size()); }
+    // Answers the oldest held request (with the handler's answer when none is given).
+    void answerHeld(std::optional<TestResponse> response = std::nullopt);
+
 private:
     void serve(class QTcpSocket *socket);
 
     QTcpServer m_server;
     Handler m_handler;
     QList<RecordedRequest> m_requests;
+    QByteArray m_holdPrefix;
+    QList<std::pair<QPointer<QTcpSocket>, RecordedRequest>> m_held;
 };
 
 // One part of a multipart/form-data body.

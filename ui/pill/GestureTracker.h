@@ -8,7 +8,7 @@
 namespace parlora {
 
 // Where the dictation controller is in one dictation.
-enum class DictationPhase { Idle, Recording, Transcribing };
+enum class DictationPhase { idle, recording, transcribing };
 
 // Turns presses and releases of the shortcut into start and stop: a press starts; a release at
 // least 300 ms later stops (hold); a quicker release leaves it recording until the next press
@@ -16,7 +16,7 @@ enum class DictationPhase { Idle, Recording, Transcribing };
 class GestureTracker
 {
 public:
-    enum class Action { None, Start, Stop };
+    enum class Action { none, start, stop };
     using Clock = std::function<qint64()>; // milliseconds
 
     static constexpr qint64 holdMilliseconds = 300;

@@ -12,20 +12,20 @@ QString formatElapsed(qint64 seconds)
 QString statusText(const PillStatus &status, bool mac)
 {
     switch (status.kind) {
-    case PillStatus::Kind::Listening:
+    case PillStatus::Kind::listening:
         return QStringLiteral("Listening ") + formatElapsed(status.elapsedSeconds)
             + QStringLiteral(" \u00b7 release or tap to finish");
-    case PillStatus::Kind::Working:
+    case PillStatus::Kind::working:
         return QStringLiteral("Working\u2026");
-    case PillStatus::Kind::Inserted:
+    case PillStatus::Kind::inserted:
         return QStringLiteral("Inserted \u2713");
-    case PillStatus::Kind::Copied:
+    case PillStatus::Kind::copied:
         return mac ? QStringLiteral("Copied \u2014 press Cmd+V") : QStringLiteral("Copied \u2014 press Ctrl+V");
-    case PillStatus::Kind::NoSpeech:
+    case PillStatus::Kind::no_speech:
         return QStringLiteral("No speech detected");
-    case PillStatus::Kind::SignedOut:
+    case PillStatus::Kind::signed_out:
         return QStringLiteral("Sign in to Parlora first");
-    case PillStatus::Kind::Error:
+    case PillStatus::Kind::error:
         return status.message;
     }
     Q_UNREACHABLE();
@@ -34,16 +34,16 @@ QString statusText(const PillStatus &status, bool mac)
 std::optional<std::chrono::milliseconds> hideDelay(const PillStatus &status)
 {
     switch (status.kind) {
-    case PillStatus::Kind::Listening:
-    case PillStatus::Kind::Working:
+    case PillStatus::Kind::listening:
+    case PillStatus::Kind::working:
         return std::nullopt;
-    case PillStatus::Kind::Inserted:
+    case PillStatus::Kind::inserted:
         return 1000ms;
-    case PillStatus::Kind::Copied:
+    case PillStatus::Kind::copied:
         return 3000ms;
-    case PillStatus::Kind::NoSpeech:
-    case PillStatus::Kind::SignedOut:
-    case PillStatus::Kind::Error:
+    case PillStatus::Kind::no_speech:
+    case PillStatus::Kind::signed_out:
+    case PillStatus::Kind::error:
         return 4000ms;
     }
     Q_UNREACHABLE();

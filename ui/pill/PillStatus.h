@@ -9,14 +9,14 @@ namespace parlora {
 
 // What the pill shows.
 struct PillStatus {
-    enum class Kind { Listening, Working, Inserted, Copied, NoSpeech, SignedOut, Error };
+    enum class Kind { listening, working, inserted, copied, no_speech, signed_out, error };
 
-    Kind kind = Kind::Working;
+    Kind kind = Kind::working;
     qint64 elapsedSeconds = 0; // Listening only
     QString message; // Error only
 
-    static PillStatus listening(qint64 seconds) { return { Kind::Listening, seconds, {} }; }
-    static PillStatus error(QString text) { return { Kind::Error, 0, std::move(text) }; }
+    static PillStatus listening(qint64 seconds) { return { Kind::listening, seconds, {} }; }
+    static PillStatus error(QString text) { return { Kind::error, 0, std::move(text) }; }
     static PillStatus of(Kind kind) { return { kind, 0, {} }; }
 
     bool operator==(const PillStatus &) const = default;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "src/host/bridge/CommandBridge.h"
+
+#include <functional>
+
+namespace parlora::app {
+
+// Adds the native commands that every window may call: show_main_window, remember_focus,
+// pending_update, install_update and paste_text. `showMain` runs on the bridge's thread.
+void installCommands(host::CommandBridge &bridge, std::function<void()> showMain);
+
+} // namespace parlora::app

@@ -1,0 +1,118 @@
+#include "src/app/Host.h"
+
+#include "src/app/CommandTable.h"
+#include "src/app/Logging.h"
+#include "src/host/bridge/WindowLabels.h"
+#include "src/host/shortcuts/GlobalShortcutService.h"
+#include "src/tray/ShowMain.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace parlora::app {
+namespace {
+
+// show_main for callers on any thread: handed to the user-interface thread through the
+// application object, which outlives the host, and dropped there once the host is gone.
+std::function<void()> showMainFromAnyThread(Host &host)
+{
+    return [host = QPointer<Host>(&host)] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [host] {
+                if (host)
+                    host->showMain();
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+} // namespace
+
+Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
+{
+    std::unique_ptr<Host> host(new Host);
+    // The single-instance guard comes first, so that a later launch ends before it creates anything.
+    if (hooks.claimInstance
+        && hooks.claimInstance(host->m_state, showMainFromAnyThread(*host)) == InstanceRole::Later) {
+        qCInfo(lcApp) << "handed this launch to the running copy";
+        return err(StartupStop { 0, {} });
+    }
+    // The pill's controller registers its own shortcut.
+    host->m_shortcuts = host::createGlobalShortcuts();
+    if (hooks.createLoginItems) {
+        auto loginItems = hooks.createLoginItems();
+        if (!loginItems)
+            return err(
+                StartupStop { 1, QStringLiteral("launch at login can't be set up: %1").arg(loginItems.error()) });
+        host->m_loginItems = std::move(loginItems).value();
+    }
+    installCommands(host->m_commands, [raw = host.get()] { raw->showMain(); });
+    // Closing the main window leaves the program running in the tray; only Quit ends it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    return host;
+}
+
+Host::~Host() = default;
+
+Result<Done, QString> Host::openWindows()
+{
+    if (auto created = m_windows.create(host::windowTable(), m_assets); !created)
+        return created;
+    for (const host::WindowDefinition &definition : host::windowTable())
+        m_windowEvents.attach(*m_windows.window(definition.label));
+
+    auto tray = tray::Tray::create(m_state, m_assets.appIconPath(),
+        tray::TrayActions {
+            .showMain = [this] { showMain(); },
+            .updateChosen = [] { qCInfo(lcApp) << "no update service in this version"; },
+        });
+    if (!tray)
+        return err(tray.error());
+    m_tray = std::move(tray).value();
+    qCInfo(lcApp) << "started";
+    return Done {};
+}
+
+void Host::showMain()
+{
+    tray::showMain(m_windows.window(host::mainWindowLabel));
+}
+
+host::HostApi Host::hostApi(const QString &windowLabel)
+{
+    return host::HostApi(windowLabel,
+        host::HostServices {
+            .commands = m_commands,
+            .events = m_events,
+            .shortcuts = *m_shortcuts,
+            .windows = m_windows,
+            .clipboard = m_clipboard,
+            .loginItems = m_loginItems.get(),
+            .tasks = m_runtime.tasks(),
+        });
+}
+
+int run(StartupHooks hooks)
+{
+    auto started = Host::start(std::move(hooks));
+    if (!started) {
+        const StartupStop &stop = started.error();
+        if (!stop.message.isEmpty())
+            std::fprintf(stderr, "Parlora could not start: %s\n", qUtf8Printable(stop.message));
+        return stop.exitStatus;
+    }
+    const std::unique_ptr<Host> host = std::move(started).value();
+    QTimer::singleShot(0, host.get(), [&host] {
+        if (auto opened = host->openWindows(); !opened) {
+            std::fprintf(stderr, "Parlora could not start: %s\n", qUtf8Printable(opened.error()));
+            QCoreApplication::exit(1);
+        }
+    });
+    return QCoreApplication::exec();
+}
+
+} // namespace parlora::app

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "base/Result.h"
+#include "src/app/AsyncRuntime.h"
+#include "src/app/WindowEventHandler.h"
+#include "src/host/bridge/CommandBridge.h"
+#include "src/host/bridge/EventBus.h"
+#include "src/host/bridge/GlobalShortcuts.h"
+#include "src/host/bridge/HostApi.h"
+#include "src/host/clipboard/SystemClipboard.h"
+#include "src/host/login/LoginItems.h"
+#include "src/host/state/StateRegistry.h"
+#include "src/host/windows/AssetSet.h"
+#include "src/host/windows/QuickWindows.h"
+#include "src/tray/Tray.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace parlora::app {
+
+// Whether this process is the copy of Parlora that runs, or a later launch handed to it.
+enum class InstanceRole { First, Later };
+
+// The host services that start-up takes from elsewhere, in the order it sets them up.
+struct StartupHooks {
+    // The single-instance guard, run before anything else exists. It gets show_main for later
+    // launches (callable from any thread) and may register its lock in the state registry. Unset:
+    // every launch runs as a copy of its own.
+    std::function<InstanceRole(host::StateRegistry &state, std::function<void()> showMain)> claimInstance;
+    // The login-items service; failing to make one fails start-up. Unset: none, and its operations
+    // fail with a text saying so.
+    std::function<Result<std::unique_ptr<host::LoginItems>, QString>()> createLoginItems;
+};
+
+// Why start-up ended the process early: with status 0 after handing the launch to the running
+// copy, else with a message for standard error.
+struct StartupStop {
+    int exitStatus = 1;
+    QString message;
+};
+
+// The native host: the one object that owns the windows, the tray and the services their pages
+// call, for the whole process. Used on the user-interface thread.
+class Host : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Start-up before the event loop: the services in their fixed order, the single-instance guard
+    // first. No window or tray exists yet.
+    static Result<std::unique_ptr<Host>, StartupStop> start(StartupHooks hooks);
+    ~Host() override;
+
+    // Start-up once the event loop runs: the windows in their order (`main` shown and focused,
+    // `pill` hidden), then the tray. A failure is fatal.
+    Result<Done, QString> openWindows();
+
+    // show_main, on the user-interface thread.
+    void showMain();
+
+    // The facade for the page of the window labelled `windowLabel`.
+    host::HostApi hostApi(const QString &windowLabel);
+
+    host::StateRegistry &state() { return m_state; }
+    host::QuickWindows &windows() { return m_windows; }
+    // Null until the windows are open.
+    const tray::Tray *tray() const { return m_tray.get(); }
+
+private:
+    Host() = default;
+
+    host::StateRegistry m_state;
+    host::CommandBridge m_commands;
+    host::EventBus m_events;
+    std::unique_ptr<host::GlobalShortcuts> m_shortcuts;
+    std::unique_ptr<host::LoginItems> m_loginItems;
+    host::SystemClipboard m_clipboard;
+    WindowEventHandler m_windowEvents;
+    host::AssetSet m_assets;
+    host::QuickWindows m_windows;
+    std::unique_ptr<tray::Tray> m_tray;
+    // Last, so that it ends first: running work may still reach everything above.
+    AsyncRuntime m_runtime;
+};
+
+// Runs Parlora in the QApplication that exists: start-up, then the event loop until something asks
+// the application to exit. Returns the process's exit status.
+int run(StartupHooks hooks);
+
+} // namespace parlora::app

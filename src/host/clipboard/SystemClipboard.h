@@ -1,0 +1,14 @@
+#pragma once
+
+#include "src/host/bridge/Clipboard.h"
+
+namespace parlora::host {
+
+// The desktop's clipboard through Qt, on the user-interface thread.
+class SystemClipboard final : public Clipboard
+{
+public:
+    Result<Done, QString> writeText(const QString &text) override;
+};
+
+} // namespace parlora::host

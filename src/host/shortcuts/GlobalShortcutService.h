@@ -1,0 +1,13 @@
+#pragma once
+
+#include "src/host/bridge/GlobalShortcuts.h"
+
+#include <memory>
+
+namespace parlora::host {
+
+// The global-shortcut service of this desktop, holding no shortcut yet. Where the desktop offers
+// no backend, every call fails with a text that says so.
+std::unique_ptr<GlobalShortcuts> createGlobalShortcuts();
+
+} // namespace parlora::host

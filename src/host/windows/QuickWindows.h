@@ -1,0 +1,46 @@
+#pragma once
+
+#include "src/host/bridge/WindowHost.h"
+#include "src/host/windows/AssetSet.h"
+#include "src/host/windows/WindowTable.h"
+
+#include <QQmlEngine>
+#include <QQuickView>
+
+#include <memory>
+#include <vector>
+
+namespace parlora::host {
+
+// The program's windows as Qt Quick views on the software scene graph, each showing its page from
+// the asset set; a window's object name is its label. All pages share one QML engine, made with
+// the first window. Used on the user-interface thread.
+class QuickWindows final : public WindowHost
+{
+public:
+    QuickWindows();
+    ~QuickWindows() override;
+
+    // Creates the windows of `table` in order and loads their pages: a window visible at start is
+    // shown and, when focusable, takes the focus; the others are created hidden. Fails, naming the
+    // window, when a page does not load.
+    Result<Done, QString> create(const std::vector<WindowDefinition> &table, const AssetSet &assets);
+
+    // The window labelled `label`, or null.
+    QQuickView *window(const QString &label) const;
+
+    Result<Done, QString> show(const QString &label) override;
+    Result<Done, QString> hide(const QString &label) override;
+    Result<Done, QString> setPosition(const QString &label, QPoint position) override;
+    Result<QSize, QString> outerSize(const QString &label) const override;
+    Result<double, QString> scaleFactor(const QString &label) const override;
+    std::optional<Monitor> primaryMonitor() const override;
+
+private:
+    Result<QQuickView *, QString> find(const QString &label) const;
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::vector<std::pair<QString, std::unique_ptr<QQuickView>>> m_windows;
+};
+
+} // namespace parlora::host

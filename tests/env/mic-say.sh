@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Plays speech into the virtual microphone of tests/env/session.d/pulse.sh and returns when it
+# has been heard: `mic-say.sh "a sentence"` speaks it with espeak-ng, `mic-say.sh --wav FILE`
+# plays a WAV file.
+set -euo pipefail
+: "${PARLORA_MIC_SINK:?run inside tests/env/session.sh}"
+if [ "${1:-}" = "--wav" ]; then
+  wav=$2
+else
+  wav=$(mktemp --suffix=.wav)
+  trap 'rm -f "$wav"' EXIT
+  espeak-ng -v en-us -w "$wav" "$*"
+fi
+paplay --latency-msec=20 --device="$PARLORA_MIC_SINK" "$wav"

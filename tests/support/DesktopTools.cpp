@@ -1,0 +1,75 @@
+#include "tests/support/DesktopTools.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace parlora::test {
+namespace {
+
+QList<XWindow> parseWindows(const std::optional<QString> &output)
+{
+    QList<XWindow> windows;
+    if (!output)
+        return windows;
+    for (const QString &line : output->split(u'\n', Qt::SkipEmptyParts))
+        windows << line.toULongLong();
+    return windows;
+}
+
+// xdotool's "--shell" output: KEY=value lines.
+int shellValue(const QString &output, const QString &key)
+{
+    const QRegularExpression pattern(QStringLiteral("^%1=(-?\\d+)$").arg(key), QRegularExpression::MultilineOption);
+    return pattern.match(output).captured(1).toInt();
+}
+
+} // namespace
+
+std::optional<QString> runTool(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QList<XWindow> visibleWindows(qint64 pid, const QString &titlePattern)
+{
+    return parseWindows(runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
+            QStringLiteral("--name"), titlePattern }));
+}
+
+QList<XWindow> allWindows(qint64 pid, const QString &titlePattern)
+{
+    return parseWindows(runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+            titlePattern }));
+}
+
+XWindow focusedWindow()
+{
+    return runTool(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }).value_or(QString()).toULongLong();
+}
+
+QRect windowGeometry(XWindow window)
+{
+    const QString output = runTool(QStringLiteral("xdotool"),
+        { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window) })
+                               .value_or(QString());
+    return QRect(shellValue(output, QStringLiteral("X")), shellValue(output, QStringLiteral("Y")),
+        shellValue(output, QStringLiteral("WIDTH")), shellValue(output, QStringLiteral("HEIGHT")));
+}
+
+bool isViewable(XWindow window)
+{
+    return runTool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) })
+        .value_or(QString())
+        .contains(QStringLiteral("Map State: IsViewable"));
+}
+
+} // namespace parlora::test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace parlora::test {
+
+using XWindow = quint64;
+
+// Runs `program` to its end and returns its standard output, trimmed; none when it can't start,
+// exits with a failure or takes longer than 20 s.
+std::optional<QString> runTool(const QString &program, const QStringList &args);
+
+// X windows as the window manager and other clients see them (xdotool, xwininfo).
+// Windows of process `pid` whose title matches `titlePattern`; visible ones only, or also those
+// that are not mapped.
+QList<XWindow> visibleWindows(qint64 pid, const QString &titlePattern);
+QList<XWindow> allWindows(qint64 pid, const QString &titlePattern);
+XWindow focusedWindow();
+// The window's position on the screen and its size.
+QRect windowGeometry(XWindow window);
+bool isViewable(XWindow window);
+
+} // namespace parlora::test

@@ -1,0 +1,440 @@
+#include "ui/pill/DictationController.h"
+
+#include "tests/support/Await.h"
+#include "tests/support/FakeMicrophone.h"
+#include "tests/support/FakeTimekeeper.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestHttpServer.h"
+#include "ui/core/service/NetworkTransport.h"
+#include "ui/core/settings/SettingsStore.h"
+#include "ui/pill/PillPlacement.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+using namespace parlora;
+using namespace parlora::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using KeyState = PillHost::KeyState;
+
+// The pill window as the controller sees it. Host answers arrive later, as they would.
+class FakePillHost final : public QObject, public PillHost
+{
+public:
+    bool mac() const override { return false; }
+
+    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, QString> done) override
+    {
+        calls.append("register " + accelerator);
+        if (taken.contains(accelerator))
+            return answer(done, err(QStringLiteral("taken")));
+        shortcuts[accelerator] = std::move(handler);
+        answer(done, Done {});
+    }
+    void unregisterShortcut(const QString &accelerator, Callback<Done, QString> done) override
+    {
+        calls.append("unregister " + accelerator);
+        shortcuts.erase(accelerator);
+        answer(done, Done {});
+    }
+    void show(Callback<Done, QString> done) override
+    {
+        visible = true;
+        answer(done, Done {});
+    }
+    void hide() override { visible = false; }
+    void paste(const QString &dictated, Callback<Done, QString> done) override
+    {
+        pasted.append(dictated);
+        pendingPastes.push_back(std::move(done));
+    }
+    void copy(const QString &dictated, Callback<Done, QString> done) override
+    {
+        copied.append(dictated);
+        answer(done, Done {});
+    }
+    void openMain() override { ++mainOpened; }
+    void rememberFocus(Callback<Done, QString> done) override { answer(done, Done {}); }
+    void render(const QString &line) override
+    {
+        text = line;
+        rendered.append(line);
+    }
+    void emitEvent(const QString &name, const QJsonValue &payload) override { emitted.append({ name, payload }); }
+    void listen(const QString &name, EventHandler handler) override { listeners[name] = std::move(handler); }
+
+    void press(const QString &accelerator, KeyState state) { shortcuts.at(accelerator)(state); }
+    bool holds(const QString &accelerator) const { return shortcuts.contains(accelerator); }
+    void finishPaste(Result<Done, QString> result)
+    {
+        auto done = std::move(pendingPastes.front());
+        pendingPastes.pop_front();
+        done(std::move(result));
+    }
+
+    QString text;
+    QStringList rendered;
+    bool visible = false;
+    QStringList calls;
+    QStringList pasted;
+    QStringList copied;
+    QSet<QString> taken;
+    int mainOpened = 0;
+    std::deque<Callback<Done, QString>> pendingPastes;
+    QList<std::pair<QString, QJsonValue>> emitted;
+    std::map<QString, EventHandler> listeners;
+
+private:
+    void answer(const Callback<Done, QString> &done, Result<Done, QString> result)
+    {
+        QMetaObject::invokeMethod(
+            this, [done, result] { done(result); }, Qt::QueuedConnection);
+    }
+
+    std::map<QString, ShortcutHandler> shortcuts;
+};
+
+const QString dictate = QStringLiteral("CommandOrControl+Shift+Space");
+const QString escape = QStringLiteral("Escape");
+
+class DictationControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store.set("parlora.token", "tok");
+        server.setHandler([this](const RecordedRequest &request) {
+            if (request.target == "/v1/languages")
+                return catalogAnswer;
+            return transcriptAnswer;
+        });
+        controller.start();
+        settle();
+        ASSERT_TRUE(host.holds(dictate));
+    }
+
+    void settle()
+    {
+        for (int round = 0; round < 10; ++round)
+            QCoreApplication::processEvents();
+    }
+
+    void press(qint64 at)
+    {
+        now = at;
+        host.press(dictate, KeyState::Pressed);
+        settle();
+    }
+    void release(qint64 at)
+    {
+        now = at;
+        host.press(dictate, KeyState::Released);
+        settle();
+    }
+
+    // Grants the microphone and speaks for a while.
+    void speak(std::chrono::milliseconds duration = 1000ms)
+    {
+        auto stream = microphone.grant();
+        settle();
+        for (auto spoken = 0ms; spoken < duration; spoken += 250ms) {
+            stream.lock()->speak(250ms);
+            time->advance(250ms);
+        }
+        settle();
+    }
+
+    int transcriptions() const
+    {
+        return int(std::count_if(server.requests().begin(), server.requests().end(),
+            [](const RecordedRequest &r) { return r.target == "/v1/transcribe"; }));
+    }
+    int catalogRequests() const
+    {
+        return int(std::count_if(server.requests().begin(), server.requests().end(),
+            [](const RecordedRequest &r) { return r.target == "/v1/languages"; }));
+    }
+
+    // Hold to talk through to the paste keys.
+    void dictateUntilPaste()
+    {
+        press(0);
+        speak();
+        release(1200);
+        ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
+    }
+
+    QTemporaryDir dir;
+    SettingsStore store { dir.path() + "/settings.json" };
+    TestHttpServer server;
+    TestResponse catalogAnswer = TestResponse::json(
+        200, R"({"languages":[{"code":"en","name":"English"}],"auto_detect":true,"translation":true})");
+    TestResponse transcriptAnswer = TestResponse::json(200, R"({"text":"Hello world.","word_count":2})");
+    FakePillHost host;
+    FakeMicrophone microphone;
+    std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
+    qint64 now = 0;
+    std::shared_ptr<HttpTransport> transport = std::make_shared<NetworkTransport>();
+    DictationController controller { {
+        host,
+        store,
+        [this]() -> std::optional<ServiceClient> {
+            const auto token = store.get("parlora.token");
+            if (!token)
+                return std::nullopt;
+            return createServiceClient({ QString::fromUtf8(server.baseUrl()), [token] { return token; }, transport });
+        },
+        [this](SessionOptions options) {
+            options.getStream = microphone.getStream();
+            options.timekeeper = time;
+            return createSession(std::move(options));
+        },
+        [this] { return now; },
+    } };
+};
+
+TEST_F(DictationControllerTest, HoldToTalkInsertsTheTextAndHides)
+{
+    press(0);
+    EXPECT_TRUE(host.visible);
+    EXPECT_EQ(host.text, QString::fromUtf8("Listening 0:00 · release or tap to finish"));
+    EXPECT_TRUE(host.holds(escape));
+    speak(1000ms);
+    EXPECT_EQ(host.text, QString::fromUtf8("Listening 0:01 · release or tap to finish"));
+
+    release(1200);
+    EXPECT_EQ(host.text, QString::fromUtf8("Working…"));
+    ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
+    EXPECT_EQ(host.pasted, QStringList { "Hello world." });
+    EXPECT_EQ(microphone.liveStreams(), 0);
+    const QList<ParsedPart> form = parseMultipart(server.requests().last());
+    EXPECT_EQ(form.value(2).data, "auto") << "nothing stored, and the catalog detects languages";
+
+    host.finishPaste(Done {});
+    settle();
+    EXPECT_EQ(host.text, QString::fromUtf8("Inserted ✓"));
+    EXPECT_FALSE(host.holds(escape));
+    EXPECT_EQ(controller.phase(), DictationPhase::idle);
+    EXPECT_TRUE(waitUntil([&] { return !host.visible; }));
+}
+
+TEST_F(DictationControllerTest, TapStartsAndTheNextPressStops)
+{
+    press(0);
+    speak(500ms);
+    release(100);
+    EXPECT_EQ(controller.phase(), DictationPhase::recording);
+    press(2000);
+    EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
+    ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
+    release(2100);
+    press(2200); // while working: nothing
+    release(2250);
+    host.finishPaste(Done {});
+    settle();
+    EXPECT_EQ(transcriptions(), 1);
+    EXPECT_EQ(host.pasted.size(), 1);
+}
+
+TEST_F(DictationControllerTest, StopWhileTheMicrophoneIsRequestedStillSendsTheShortClip)
+{
+    press(0);
+    release(400); // a hold, released before access was granted
+    EXPECT_EQ(host.text, QString::fromUtf8("Listening 0:00 · release or tap to finish"));
+    const auto stream = microphone.grant();
+    // Its first samples come right after access is granted, before the recording is stopped.
+    QMetaObject::invokeMethod(
+        &host, [stream] { stream.lock()->speak(100ms); }, Qt::QueuedConnection);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return transcriptions() == 1; }));
+    EXPECT_EQ(microphone.liveStreams(), 0);
+}
+
+TEST_F(DictationControllerTest, EscapeWhileListeningHidesAndSendsNothing)
+{
+    press(0);
+    speak(500ms);
+    host.press(escape, KeyState::Pressed);
+    settle();
+    EXPECT_FALSE(host.visible);
+    EXPECT_EQ(microphone.liveStreams(), 0);
+    EXPECT_FALSE(host.holds(escape));
+    EXPECT_EQ(controller.phase(), DictationPhase::idle);
+    release(900);
+    EXPECT_EQ(transcriptions(), 0);
+}
+
+TEST_F(DictationControllerTest, EscapeWhileWorkingDropsTheAnswer)
+{
+    server.hold("/v1/transcribe");
+    press(0);
+    speak();
+    release(1200);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    host.press(escape, KeyState::Pressed);
+    settle();
+    EXPECT_FALSE(host.visible);
+    server.answerHeld();
+    runFor(300ms);
+    EXPECT_TRUE(host.pasted.isEmpty());
+    EXPECT_FALSE(host.visible);
+}
+
+TEST_F(DictationControllerTest, EscapeDuringThePasteLetsItFinishOnTheHiddenPill)
+{
+    dictateUntilPaste();
+    host.press(escape, KeyState::Pressed);
+    settle();
+    EXPECT_FALSE(host.visible);
+    host.finishPaste(Done {});
+    settle();
+    EXPECT_EQ(host.text, QString::fromUtf8("Inserted ✓"));
+    EXPECT_FALSE(host.visible);
+}
+
+TEST_F(DictationControllerTest, APressWhileAStatusShowsCancelsItsPendingHide)
+{
+    dictateUntilPaste();
+    host.finishPaste(Done {}); // "Inserted ✓", hidden after 1000 ms
+    settle();
+    press(5000);
+    runFor(1300ms);
+    EXPECT_TRUE(host.visible);
+    EXPECT_EQ(host.text, QString::fromUtf8("Listening 0:00 · release or tap to finish"));
+}
+
+TEST_F(DictationControllerTest, OutcomesShownOnThePill)
+{
+    struct Case {
+        const char *name;
+        TestResponse answer;
+        std::optional<Result<Done, QString>> paste;
+        QString text;
+        bool opensMain;
+    };
+    const QString allow = QString::fromUtf8("Allow Parlora to type into other apps: it needs X11.");
+    const std::vector<Case> cases {
+        { "empty text", TestResponse::json(200, R"({"text":""})"), {}, "No speech detected", false },
+        { "unauthorized", TestResponse::json(401, R"({"error":"unauthorized","message":"x"})"), {},
+            "Sign in to Parlora first", true },
+        { "quota", TestResponse::json(429, R"({"error":"quota_exceeded","message":"x"})"), {},
+            "You've used all your free words for this week.", false },
+        { "paste refused", transcriptAnswer, Result<Done, QString>(err(allow)), allow, false },
+        { "paste failed", transcriptAnswer, Result<Done, QString>(err(QStringLiteral("keys lost"))),
+            QString::fromUtf8("Copied — press Ctrl+V"), false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        transcriptAnswer = c.answer;
+        host.copied.clear();
+        host.mainOpened = 0;
+        press(0);
+        speak();
+        release(1200);
+        if (c.paste) {
+            ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
+            host.finishPaste(*c.paste);
+            settle();
+            EXPECT_EQ(host.copied, QStringList { "Hello world." });
+        }
+        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+        EXPECT_EQ(host.text, c.text);
+        EXPECT_EQ(host.mainOpened > 0, c.opensMain);
+        EXPECT_FALSE(host.holds(escape));
+    }
+}
+
+TEST_F(DictationControllerTest, WithoutATokenNoMicrophoneIsAsked)
+{
+    store.remove("parlora.token");
+    press(0);
+    EXPECT_EQ(host.text, "Sign in to Parlora first");
+    EXPECT_TRUE(host.visible);
+    EXPECT_EQ(host.mainOpened, 1);
+    EXPECT_EQ(microphone.pendingRequests(), 0);
+    EXPECT_EQ(controller.phase(), DictationPhase::idle);
+}
+
+TEST_F(DictationControllerTest, TheLimitStopsTheRecordingAsIfReleased)
+{
+    press(0);
+    release(100); // tap: recording goes on
+    speak(1000ms);
+    time->advance(294s);
+    settle();
+    EXPECT_EQ(
+        host.rendered.value(host.rendered.size() - 2), QString::fromUtf8("Listening 4:55 · release or tap to finish"));
+    EXPECT_EQ(host.text, QString::fromUtf8("Working…"));
+    EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
+    ASSERT_TRUE(waitUntil([&] { return transcriptions() == 1; }));
+}
+
+TEST_F(DictationControllerTest, AFailedCatalogRequestIsNotRepeated)
+{
+    catalogAnswer = TestResponse::json(500, R"({"error":"internal_error"})");
+    store.set("parlora.language", "xx");
+    store.set("parlora.translate", "true");
+    for (int i = 0; i < 2; ++i) {
+        dictateUntilPaste();
+        host.finishPaste(Done {});
+        settle();
+        const QList<ParsedPart> form = parseMultipart(server.requests().last());
+        EXPECT_EQ(form.value(2).data, "xx") << "the stored language goes as stored";
+        EXPECT_EQ(form.value(3).data, "false") << "no translation without a catalog";
+    }
+    EXPECT_EQ(catalogRequests(), 1);
+}
+
+TEST_F(DictationControllerTest, ShortcutChanges)
+{
+    const auto change = [&](const QString &accelerator) {
+        std::optional<bool> ok;
+        controller.setShortcut(accelerator, [&](bool result) { ok = result; });
+        EXPECT_TRUE(waitUntil([&] { return ok.has_value(); }));
+        return ok.value_or(false);
+    };
+    host.taken.insert("F8");
+    EXPECT_FALSE(change("F8"));
+    EXPECT_TRUE(host.holds(dictate)) << "the old shortcut keeps working";
+
+    host.calls.clear();
+    EXPECT_TRUE(change(dictate));
+    EXPECT_TRUE(host.calls.isEmpty()) << "the same shortcut is not taken up again";
+
+    // Two changes before either is answered: each answer is its own, one shortcut is held.
+    std::optional<bool> first, second;
+    controller.setShortcut("Alt+Shift+D", [&](bool ok) { first = ok; });
+    controller.setShortcut("CommandOrControl+Shift+D", [&](bool ok) { second = ok; });
+    ASSERT_TRUE(waitUntil([&] { return first && second; }));
+    EXPECT_TRUE(*first && *second);
+    EXPECT_FALSE(host.holds("Alt+Shift+D"));
+    EXPECT_FALSE(host.holds(dictate));
+    EXPECT_TRUE(host.holds("CommandOrControl+Shift+D"));
+}
+
+TEST_F(DictationControllerTest, SettingsChangedTakesUpTheStoredShortcutAndAnswers)
+{
+    store.set("parlora.shortcut", "F8");
+    host.listeners.at("parlora://settings-changed")(QJsonValue());
+    ASSERT_TRUE(waitUntil([&] { return host.emitted.size() == 2; }));
+    EXPECT_EQ(host.emitted[0].second.toObject(), (QJsonObject { { "accelerator", dictate }, { "ok", true } }));
+    EXPECT_EQ(host.emitted[1].first, "parlora://shortcut-result");
+    EXPECT_EQ(host.emitted[1].second.toObject(), (QJsonObject { { "accelerator", "F8" }, { "ok", true } }));
+    EXPECT_TRUE(host.holds("F8"));
+}
+
+TEST(PillPlacement, CentresThePillAboveTheBottomEdge)
+{
+    EXPECT_EQ(pillPosition({ QRect(0, 0, 2880, 1800), 2.0 }, QSize(480, 112)), QPoint(1200, 1528));
+    EXPECT_EQ(pillPosition({ QRect(1920, 0, 1920, 1080), 1.0 }, QSize(240, 56)), QPoint(2760, 944));
+}
+
+} // namespace

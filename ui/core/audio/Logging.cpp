@@ -1,0 +1,3 @@
+#include "ui/core/audio/Logging.h"
+
+Q_LOGGING_CATEGORY(lcAudio, "parlora.audio", QtFatalMsg)

@@ -1,0 +1,135 @@
+#include "ui/core/audio/QtAudioStream.h"
+
+#include "ui/core/audio/Logging.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace parlora {
+
+namespace {
+
+// Qt delivers audio about every 20 ms with this buffer, one Opus frame.
+constexpr qint64 bufferMicroseconds = 20'000;
+
+QAudioFormat captureFormat(QAudioFormat::SampleFormat sampleFormat)
+{
+    QAudioFormat format;
+    format.setSampleRate(AudioStream::sampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(sampleFormat);
+    return format;
+}
+
+qint16 toInt16(float sample)
+{
+    constexpr float scale = std::numeric_limits<qint16>::max();
+    return qint16(std::lround(std::clamp(sample, -1.0F, 1.0F) * scale));
+}
+
+} // namespace
+
+Result<std::shared_ptr<QtAudioStream>, Error> QtAudioStream::open(const QAudioDevice &device)
+{
+    if (device.isNull())
+        return err(Error(Failure { QStringLiteral("No microphone was found. Connect one and try again.") }));
+    // 16-bit is what the encoder takes; sound servers that lack it offer floating point.
+    QAudioFormat format = captureFormat(QAudioFormat::Int16);
+    if (!device.isFormatSupported(format))
+        format = captureFormat(QAudioFormat::Float);
+    if (!device.isFormatSupported(format))
+        return err(Error(Failure { QStringLiteral("The microphone cannot record 48 kHz mono audio.") }));
+
+    std::shared_ptr<QtAudioStream> stream(new QtAudioStream(format));
+    if (auto failure = stream->start(device))
+        return err(std::move(*failure));
+    return stream;
+}
+
+QtAudioStream::QtAudioStream(const QAudioFormat &format) : m_format(format)
+{ }
+
+QtAudioStream::~QtAudioStream()
+{
+    stop();
+}
+
+std::optional<Error> QtAudioStream::start(const QAudioDevice &device)
+{
+    m_source = std::make_unique<QAudioSource>(device, m_format);
+    m_source->setBufferSize(m_format.bytesForDuration(bufferMicroseconds));
+    m_input = m_source->start();
+    const QAudio::Error error = m_source->error();
+    if (!m_input || error != QAudio::NoError) {
+        qCWarning(lcAudio) << "cannot open" << device.description() << error;
+        stop();
+        // Qt reports a refusal by the system (a privacy setting or a sandbox) as an open error.
+        if (error == QAudio::OpenError)
+            return Error(NotAllowedError { QStringLiteral("The system refused access to the microphone.") });
+        return Error(Failure { QStringLiteral("The microphone could not be started.") });
+    }
+    qCDebug(lcAudio) << "capturing from" << device.description() << m_format.sampleFormat();
+    connect(m_input, &QIODevice::readyRead, this, &QtAudioStream::readAvailable);
+    connect(m_source.get(), &QAudioSource::stateChanged, this, &QtAudioStream::onStateChanged);
+    return std::nullopt;
+}
+
+void QtAudioStream::stop()
+{
+    if (!m_source)
+        return;
+    m_source->disconnect(this);
+    if (m_input)
+        m_input->disconnect(this);
+    m_source->stop();
+    m_source.reset();
+    m_input = nullptr;
+}
+
+void QtAudioStream::onStateChanged(QAudio::State state)
+{
+    if (state != QAudio::StoppedState || m_source->error() == QAudio::NoError)
+        return;
+    qCWarning(lcAudio) << "the microphone stopped:" << m_source->error();
+    // Not from inside the source's own signal: stop() destroys it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!isLive())
+                return;
+            stop();
+            emit ended();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtAudioStream::readAvailable()
+{
+    QByteArray bytes = m_partialSample + m_input->readAll();
+    const auto samples = samplesOf(bytes);
+    if (!samples.empty())
+        emit captured(samples);
+}
+
+std::span<const qint16> QtAudioStream::samplesOf(const QByteArray &bytes)
+{
+    const auto bytesPerSample = qsizetype(m_format.bytesPerSample());
+    const qsizetype count = bytes.size() / bytesPerSample;
+    // A sample split between two reads waits for its other half.
+    m_partialSample = bytes.sliced(count * bytesPerSample);
+    m_converted.resize(size_t(count));
+    if (m_format.sampleFormat() == QAudioFormat::Int16) {
+        std::memcpy(m_converted.data(), bytes.constData(), size_t(count) * sizeof(qint16));
+    } else {
+        for (qsizetype i = 0; i < count; ++i) {
+            float sample = 0;
+            std::memcpy(&sample, bytes.constData() + i * bytesPerSample, sizeof sample);
+            m_converted[size_t(i)] = toInt16(sample);
+        }
+    }
+    return m_converted;
+}
+
+} // namespace parlora

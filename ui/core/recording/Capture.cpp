@@ -1,0 +1,70 @@
+#include "ui/core/recording/Capture.h"
+
+#include "ui/core/audio/MimeType.h"
+#include "ui/core/recording/Logging.h"
+
+namespace parlora {
+
+Result<std::unique_ptr<Capture>, Error> Capture::begin(
+    std::shared_ptr<AudioStream> stream, std::shared_ptr<Timekeeper> timekeeper, std::function<void(int)> onTick)
+{
+    const QString picked = pickMimeType(&OpusWebmEncoder::isTypeSupported);
+    auto encoder = OpusWebmEncoder::create(*stream, picked, timekeeper);
+    if (!encoder.ok()) {
+        stream->stop();
+        return err(std::move(encoder).error());
+    }
+    std::unique_ptr<Capture> capture(new Capture(std::move(stream), std::move(encoder).value(), picked));
+    const auto startedAt = timekeeper->now();
+    capture->m_ticker = timekeeper->every(tickInterval, [timekeeper, startedAt, onTick = std::move(onTick)] {
+        const auto elapsed = std::chrono::floor<std::chrono::seconds>(timekeeper->now() - startedAt);
+        onTick(int(elapsed.count()));
+    });
+    capture->m_encoder->start(timeslice);
+    return capture;
+}
+
+Capture::Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder, QString pickedType)
+    : m_stream(std::move(stream)), m_encoder(std::move(encoder)), m_pickedType(std::move(pickedType))
+{
+    connect(m_encoder.get(), &OpusWebmEncoder::dataAvailable, this, [this](const QByteArray &chunk) {
+        if (!chunk.isEmpty())
+            m_chunks.append(chunk);
+    });
+    connect(m_encoder.get(), &OpusWebmEncoder::stopped, this, &Capture::finish);
+}
+
+Capture::~Capture()
+{
+    m_encoder->disconnect(this);
+    m_encoder->stop();
+    releaseMicrophone();
+}
+
+void Capture::stop()
+{
+    m_encoder->stop();
+}
+
+void Capture::finish()
+{
+    releaseMicrophone();
+    QString type = m_encoder->mimeType();
+    if (type.isEmpty())
+        type = m_pickedType.isEmpty() ? QStringLiteral("audio/webm") : m_pickedType;
+    m_clip = { m_chunks.join(), type };
+    m_chunks.clear();
+    m_finished = true;
+    qCDebug(lcRecording) << "clip of" << m_clip.bytes.size() << "bytes," << m_clip.mediaType;
+    emit finished();
+}
+
+void Capture::releaseMicrophone()
+{
+    m_ticker.reset();
+    if (m_stream)
+        m_stream->stop();
+    m_stream.reset();
+}
+
+} // namespace parlora

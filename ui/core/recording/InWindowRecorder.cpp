@@ -1,0 +1,129 @@
+#include "ui/core/recording/InWindowRecorder.h"
+
+#include "ui/core/audio/SystemMicrophone.h"
+#include "ui/core/recording/Capture.h"
+#include "ui/core/recording/Logging.h"
+
+namespace parlora {
+
+InWindowRecorder::InWindowRecorder(RecorderOptions options, QObject *parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    if (!m_options.getStream)
+        m_options.getStream = &requestSystemMicrophone;
+    if (!m_options.timekeeper)
+        m_options.timekeeper = systemTimekeeper();
+}
+
+InWindowRecorder::~InWindowRecorder()
+{
+    // The owner went away: a pending grant is dropped with its stream; a running capture stops
+    // without a clip and releases the microphone.
+    m_cancelRequested = true;
+    m_capture.reset();
+}
+
+void InWindowRecorder::start()
+{
+    if (m_state == RecorderState::requesting || m_state == RecorderState::recording
+        || m_state == RecorderState::uploading)
+        return;
+    setError(std::nullopt);
+    setElapsed(0);
+    m_cancelRequested = false;
+    setState(RecorderState::requesting);
+    m_options.getStream(whenAlive(this, [this](Result<std::shared_ptr<AudioStream>, Error> stream) {
+        if (!stream.ok())
+            fail(std::move(stream).error());
+        else
+            granted(std::move(stream).value());
+    }));
+}
+
+void InWindowRecorder::granted(std::shared_ptr<AudioStream> stream)
+{
+    if (m_cancelRequested) {
+        qCDebug(lcRecording) << "microphone granted after stop; released";
+        stream->stop();
+        setState(RecorderState::idle);
+        return;
+    }
+    auto capture = Capture::begin(std::move(stream), m_options.timekeeper, [this](int seconds) { tick(seconds); });
+    if (!capture.ok()) {
+        fail(std::move(capture).error());
+        return;
+    }
+    m_capture = std::move(capture).value();
+    connect(m_capture.get(), &Capture::finished, this, &InWindowRecorder::captureFinished);
+    setState(RecorderState::recording);
+}
+
+void InWindowRecorder::tick(int seconds)
+{
+    setElapsed(seconds);
+    if (seconds >= m_options.maxSeconds)
+        stop();
+}
+
+void InWindowRecorder::stop()
+{
+    if (m_state == RecorderState::requesting)
+        m_cancelRequested = true;
+    else if (m_capture)
+        m_capture->stop();
+}
+
+void InWindowRecorder::captureFinished()
+{
+    // Called from the capture's own signal, so it is deleted from the event loop.
+    Capture *capture = m_capture.release();
+    capture->deleteLater();
+    const AudioData clip = capture->clip();
+    if (clip.bytes.isEmpty()) {
+        setState(RecorderState::idle);
+        return;
+    }
+    setState(RecorderState::uploading);
+    if (!m_options.onAudio) {
+        setState(RecorderState::done);
+        return;
+    }
+    m_options.onAudio(clip, whenAlive(this, [this](Result<Done, Error> sent) {
+        if (sent.ok())
+            setState(RecorderState::done);
+        else
+            fail(std::move(sent).error());
+    }));
+}
+
+void InWindowRecorder::fail(Error error)
+{
+    setError(std::move(error));
+    setState(RecorderState::error);
+}
+
+void InWindowRecorder::setState(RecorderState state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void InWindowRecorder::setError(std::optional<Error> error)
+{
+    if (!error && !m_error)
+        return;
+    m_error = std::move(error);
+    emit errorChanged();
+}
+
+void InWindowRecorder::setElapsed(int seconds)
+{
+    if (seconds == m_elapsed)
+        return;
+    m_elapsed = seconds;
+    emit elapsedChanged(seconds);
+}
+
+} // namespace parlora

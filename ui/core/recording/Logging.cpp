@@ -1,0 +1,3 @@
+#include "ui/core/recording/Logging.h"
+
+Q_LOGGING_CATEGORY(lcRecording, "parlora.recording", QtFatalMsg)

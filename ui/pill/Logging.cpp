@@ -1,0 +1,3 @@
+#include "ui/pill/Logging.h"
+
+Q_LOGGING_CATEGORY(lcPill, "parlora.pill", QtFatalMsg)
