@@ -6,6 +6,9 @@
 #include "ui/core/service/UserMessage.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMediaDevices>
 #include <QProcess>
 
@@ -28,25 +31,24 @@ QString pactl(const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// The recording streams of programs (not of the server's own modules): index and source index.
-QList<QStringList> recordingStreams()
+QJsonArray pactlList(const QString &what)
 {
-    QList<QStringList> streams;
-    for (const QString &line : pactl({ "list", "short", "source-outputs" }).split('\n', Qt::SkipEmptyParts)) {
-        const QStringList fields = line.split('\t');
-        if (fields.value(2) != "-")
-            streams.append({ fields[0], fields[1] });
-    }
-    return streams;
+    return QJsonDocument::fromJson(pactl({ "--format=json", "list", what }).toUtf8()).array();
 }
 
-// Indexes of the sources that programs are recording from now.
-QStringList recordingSources()
+// Names of the sources that this process is recording from now (tests may run side by side).
+QStringList sourcesRecordedHere()
 {
-    QStringList sources;
-    for (const QStringList &stream : recordingStreams())
-        sources.append(stream[1]);
-    return sources;
+    QHash<int, QString> names;
+    for (const QJsonValue source : pactlList(QStringLiteral("sources")))
+        names.insert(source["index"].toInt(), source["name"].toString());
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QStringList recorded;
+    for (const QJsonValue stream : pactlList(QStringLiteral("source-outputs"))) {
+        if (stream["properties"]["application.process.id"].toString() == pid)
+            recorded.append(names.value(stream["source"].toInt()));
+    }
+    return recorded;
 }
 
 double rms(std::span<const qint16> samples)
@@ -122,7 +124,7 @@ TEST_F(MicrophoneCaptureTest, SessionRecordsSpeechFromTheDefaultMicrophone)
     const qint64 recordedMs = recorded.elapsed();
     ASSERT_TRUE(stopped.ok());
     EXPECT_EQ(lastTick, 2);
-    EXPECT_TRUE(recordingSources().isEmpty()) << "the microphone is released";
+    EXPECT_TRUE(sourcesRecordedHere().isEmpty()) << "the microphone is released";
 
     ASSERT_EQ(clips.size(), 1U);
     EXPECT_EQ(clips[0].mediaType, "audio/webm;codecs=opus");
@@ -139,15 +141,11 @@ TEST_F(MicrophoneCaptureTest, SessionRecordsSpeechFromTheDefaultMicrophone)
 TEST_F(MicrophoneCaptureTest, RecordsFromTheSystemDefaultRatherThanTheFirstListed)
 {
     const QString defaultSource = pactl({ "get-default-source" });
-    const QStringList sources = pactl({ "list", "short", "sources" }).split('\n');
-    const auto isDefault = [&](const QString &line) { return line.section('\t', 1, 1) == defaultSource; };
-    const auto found = std::find_if(sources.begin(), sources.end(), isDefault);
-    ASSERT_NE(found, sources.end());
-    ASSERT_NE(found->section('\t', 1, 1), "parlora_decoy") << "the session's decoy is listed first";
+    ASSERT_EQ(defaultSource, "parlora_mic");
     start();
-    EXPECT_EQ(recordingSources(), QStringList { found->section('\t', 0, 0) });
+    EXPECT_EQ(sourcesRecordedHere(), QStringList { defaultSource }) << "not the decoy listed before it";
     session->cancel();
-    EXPECT_TRUE(recordingSources().isEmpty());
+    EXPECT_TRUE(sourcesRecordedHere().isEmpty());
 }
 
 TEST_F(MicrophoneCaptureTest, UnpluggedMicrophoneIsReleasedAndWhatItHeardIsKept)
@@ -176,7 +174,7 @@ TEST_F(MicrophoneCaptureTest, UnpluggedMicrophoneIsReleasedAndWhatItHeardIsKept)
     ASSERT_TRUE(waitUntil([&] { return lastTick >= 1; }));
 
     pactl({ "unload-module", remap });
-    ASSERT_TRUE(waitUntil([&] { return recordingSources().isEmpty(); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return sourcesRecordedHere().isEmpty(); }, 5s));
     const auto stopped = stop();
     ASSERT_TRUE(stopped.ok());
     ASSERT_EQ(clips.size(), 1U);

@@ -150,6 +150,8 @@ std::span<const qint16> QtAudioStream::samplesOf(const QByteArray &bytes)
     // A sample split between two reads waits for its other half.
     m_partialSample = bytes.sliced(count * bytesPerSample);
     m_converted.resize(size_t(count));
+    if (count == 0)
+        return {};
     if (m_format.sampleFormat() == QAudioFormat::Int16) {
         std::memcpy(m_converted.data(), bytes.constData(), size_t(count) * sizeof(qint16));
     } else {
