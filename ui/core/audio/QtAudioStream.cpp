@@ -116,15 +116,12 @@ void QtAudioStream::checkDeviceStillThere()
 void QtAudioStream::end()
 {
     // Not from inside a signal of the source: stop() destroys it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!isLive())
-                return;
-            stop();
-            emit ended();
-        },
-        Qt::QueuedConnection);
+    whenAlive(this, [this] {
+        if (!isLive())
+            return;
+        stop();
+        emit ended();
+    })();
 }
 
 void QtAudioStream::readAvailable()
@@ -145,7 +142,7 @@ void QtAudioStream::readAvailable()
 
 std::span<const qint16> QtAudioStream::samplesOf(const QByteArray &bytes)
 {
-    const auto bytesPerSample = qsizetype(m_format.bytesPerSample());
+    const qsizetype bytesPerSample = m_format.sampleFormat() == QAudioFormat::Int16 ? sizeof(qint16) : sizeof(float);
     const qsizetype count = bytes.size() / bytesPerSample;
     // A sample split between two reads waits for its other half.
     m_partialSample = bytes.sliced(count * bytesPerSample);
