@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 using namespace parlora;
 using namespace parlora::test;
 using namespace std::chrono_literals;
@@ -49,14 +47,6 @@ QStringList sourcesRecordedHere()
             recorded.append(names.value(stream["source"].toInt()));
     }
     return recorded;
-}
-
-double rms(std::span<const qint16> samples)
-{
-    double sum = 0;
-    for (const qint16 sample : samples)
-        sum += double(sample) * sample;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
 
 class MicrophoneCaptureTest : public ::testing::Test
