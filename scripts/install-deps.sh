@@ -12,7 +12,7 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtmultimedia libgl-dev
   # libraries
-  libicu-dev libopus-dev libwebm-dev libsodium-dev libarchive-dev libsqlite3-dev
+  libicu-dev libopus-dev libpulse-dev libwebm-dev libsodium-dev libarchive-dev libsqlite3-dev
   libcpp-httplib-dev nlohmann-json3-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xkb-dev libxcb-xtest0-dev libxtst-dev
   libgtest-dev libgmock-dev

@@ -7,6 +7,7 @@
 #include <webm/callback.h>
 #include <webm/webm_parser.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace parlora::test {
@@ -90,6 +91,14 @@ DecodedAudio decodeWithFfmpeg(const QByteArray &file)
     if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         decoded.errors += QStringLiteral(" (ffmpeg exit %1)").arg(ffmpeg.exitCode());
     return decoded;
+}
+
+double rms(std::span<const qint16> samples)
+{
+    double sum = 0;
+    for (const qint16 sample : samples)
+        sum += double(sample) * sample;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
 }
 
 } // namespace parlora::test

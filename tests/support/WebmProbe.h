@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,5 +35,8 @@ struct DecodedAudio {
 };
 
 DecodedAudio decodeWithFfmpeg(const QByteArray &file);
+
+// Loudness as the root mean square of the samples; 0 for none.
+double rms(std::span<const qint16> samples);
 
 } // namespace parlora::test

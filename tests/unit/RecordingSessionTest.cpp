@@ -71,7 +71,11 @@ TEST_F(RecordingSessionTest, RecordsTranscribesAndReleasesTheMicrophone)
     EXPECT_TRUE(again.result && again.result->ok()) << "a second start completes at once";
     EXPECT_EQ(microphone.pendingRequests(), 0) << "and asks for nothing";
 
-    auto stopped = stop();
+    Outcome<StopResult> stopped;
+    session->stop(stopped.callback());
+    time->advance(500ms);
+    settle();
+    EXPECT_EQ(ticks.size(), 6U) << "no ticks once stopped";
     EXPECT_EQ(session->phase(), SessionPhase::transcribing);
     EXPECT_EQ(microphone.liveStreams(), 0);
     EXPECT_EQ(time->runningTimers(), 0);

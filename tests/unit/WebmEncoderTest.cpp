@@ -42,14 +42,6 @@ QByteArrayList record(const std::vector<std::chrono::milliseconds> &pieces)
     return chunks;
 }
 
-double rms(std::span<const qint16> samples)
-{
-    double sum = 0;
-    for (const qint16 sample : samples)
-        sum += double(sample) * sample;
-    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
-}
-
 TEST(WebmEncoder, JoinedChunksAreOneWebmOpusFileOfTheRecordedLength)
 {
     // 1030 ms: the last frame is partly silence, then one more frame flushes the lookahead.

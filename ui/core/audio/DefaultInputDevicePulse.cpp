@@ -1,10 +1,10 @@
+#include "base/Async.h"
 #include "ui/core/audio/DefaultInputDevice.h"
 #include "ui/core/audio/Logging.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDeadlineTimer>
 #include <QMediaDevices>
-#include <QPointer>
 #include <QThreadPool>
 
 #include <memory>
@@ -93,15 +93,10 @@ QAudioDevice inputNamed(const std::optional<QByteArray> &name)
 
 void findDefaultInputDevice(std::function<void(QAudioDevice)> done)
 {
-    QPointer<QAbstractEventDispatcher> loop = QAbstractEventDispatcher::instance();
-    QThreadPool::globalInstance()->start([loop, done = std::move(done)] {
-        auto name = pulseDefaultSourceName();
-        if (!loop)
-            return;
-        // Qt's device list belongs to the requesting thread.
-        QMetaObject::invokeMethod(
-            loop.data(), [done, name = std::move(name)] { done(inputNamed(name)); }, Qt::QueuedConnection);
-    });
+    // Qt's device list belongs to the requesting thread: the answer goes back to its loop.
+    std::function<void(std::optional<QByteArray>)> answer = whenAlive(QAbstractEventDispatcher::instance(),
+        [done = std::move(done)](const std::optional<QByteArray> &name) { done(inputNamed(name)); });
+    QThreadPool::globalInstance()->start([answer] { answer(pulseDefaultSourceName()); });
 }
 
 } // namespace parlora

@@ -6,6 +6,12 @@
 
 namespace parlora {
 
+namespace {
+
+constexpr int complexity = 1;
+
+} // namespace
+
 std::unique_ptr<OpusFrameEncoder> OpusFrameEncoder::create(int bitrate)
 {
     int status = OPUS_OK;
@@ -17,6 +23,10 @@ std::unique_ptr<OpusFrameEncoder> OpusFrameEncoder::create(int bitrate)
     opus_int32 lookahead = 0;
     opus_encoder_ctl(encoder, OPUS_SET_BITRATE(bitrate));
     opus_encoder_ctl(encoder, OPUS_SET_SIGNAL(OPUS_SIGNAL_VOICE));
+    // Speech recognisers listen up to 8 kHz; wideband keeps Opus in its speech mode (SILK), and
+    // a low complexity keeps encoding cheap: see bench/run.sh.
+    opus_encoder_ctl(encoder, OPUS_SET_MAX_BANDWIDTH(OPUS_BANDWIDTH_WIDEBAND));
+    opus_encoder_ctl(encoder, OPUS_SET_COMPLEXITY(complexity));
     opus_encoder_ctl(encoder, OPUS_GET_LOOKAHEAD(&lookahead));
     return std::unique_ptr<OpusFrameEncoder>(new OpusFrameEncoder(encoder, lookahead));
 }

@@ -16,7 +16,7 @@ class OpusFrameEncoder
 public:
     static constexpr int sampleRate = 48000;
     static constexpr int frameSamples = sampleRate / 50;
-    // Measured by bench/run.sh: speech stays under 3 KB/s with the WebM container.
+    // Chosen with bench/run.sh: about 2.4 KB/s of speech with the WebM container.
     static constexpr int defaultBitrate = 20000;
 
     // Null when libopus cannot make an encoder (it only fails to allocate).

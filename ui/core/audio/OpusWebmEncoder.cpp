@@ -74,13 +74,10 @@ void OpusWebmEncoder::stop()
         static constexpr std::array<qint16, OpusFrameEncoder::frameSamples> silence {};
         encodeFrame(silence);
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            deliver();
-            emit stopped();
-        },
-        Qt::QueuedConnection);
+    whenAlive(this, [this] {
+        deliver();
+        emit stopped();
+    })();
 }
 
 void OpusWebmEncoder::take(std::span<const qint16> samples)

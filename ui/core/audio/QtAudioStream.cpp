@@ -2,6 +2,8 @@
 
 #include "ui/core/audio/Logging.h"
 
+#include <QMediaDevices>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -13,6 +15,7 @@ namespace {
 
 // Qt delivers audio about every 20 ms with this buffer, one Opus frame.
 constexpr qint64 bufferMicroseconds = 20'000;
+constexpr std::chrono::milliseconds deviceCheckInterval { 500 };
 
 QAudioFormat captureFormat(QAudioFormat::SampleFormat sampleFormat)
 {
@@ -73,6 +76,9 @@ std::optional<Error> QtAudioStream::start(const QAudioDevice &device)
     qCDebug(lcAudio) << "capturing from" << device.description() << m_format.sampleFormat();
     connect(m_input, &QIODevice::readyRead, this, &QtAudioStream::readAvailable);
     connect(m_source.get(), &QAudioSource::stateChanged, this, &QtAudioStream::onStateChanged);
+    m_deviceId = device.id();
+    connect(&m_deviceCheck, &QTimer::timeout, this, &QtAudioStream::checkDeviceStillThere);
+    m_deviceCheck.start(deviceCheckInterval);
     return std::nullopt;
 }
 
@@ -81,6 +87,7 @@ void QtAudioStream::stop()
     if (!m_source)
         return;
     m_source->disconnect(this);
+    m_deviceCheck.stop();
     if (m_input)
         m_input->disconnect(this);
     m_source->stop();
@@ -90,24 +97,44 @@ void QtAudioStream::stop()
 
 void QtAudioStream::onStateChanged(QAudio::State state)
 {
-    if (state != QAudio::StoppedState || m_source->error() == QAudio::NoError)
-        return;
-    qCWarning(lcAudio) << "the microphone stopped:" << m_source->error();
-    // Not from inside the source's own signal: stop() destroys it.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!isLive())
-                return;
-            stop();
-            emit ended();
-        },
-        Qt::QueuedConnection);
+    if (state == QAudio::StoppedState && m_source->error() != QAudio::NoError) {
+        qCWarning(lcAudio) << "the microphone failed:" << m_source->error();
+        end();
+    }
+}
+
+void QtAudioStream::checkDeviceStillThere()
+{
+    const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+    if (std::none_of(
+            inputs.begin(), inputs.end(), [this](const QAudioDevice &input) { return input.id() == m_deviceId; })) {
+        qCWarning(lcAudio) << "the microphone went away";
+        end();
+    }
+}
+
+void QtAudioStream::end()
+{
+    // Not from inside a signal of the source: stop() destroys it.
+    whenAlive(this, [this] {
+        if (!isLive())
+            return;
+        stop();
+        emit ended();
+    })();
 }
 
 void QtAudioStream::readAvailable()
 {
-    QByteArray bytes = m_partialSample + m_input->readAll();
+    // The device is unbuffered, so readAll() would see nothing: read in pieces until it is dry.
+    constexpr qint64 piece = 8192;
+    QByteArray bytes = m_partialSample;
+    for (qint64 read = piece; read == piece && m_input;) {
+        const qsizetype before = bytes.size();
+        bytes.resize(before + piece);
+        read = std::max<qint64>(m_input->read(bytes.data() + before, piece), 0);
+        bytes.truncate(before + read);
+    }
     const auto samples = samplesOf(bytes);
     if (!samples.empty())
         emit captured(samples);
@@ -115,11 +142,13 @@ void QtAudioStream::readAvailable()
 
 std::span<const qint16> QtAudioStream::samplesOf(const QByteArray &bytes)
 {
-    const auto bytesPerSample = qsizetype(m_format.bytesPerSample());
+    const qsizetype bytesPerSample = m_format.sampleFormat() == QAudioFormat::Int16 ? sizeof(qint16) : sizeof(float);
     const qsizetype count = bytes.size() / bytesPerSample;
     // A sample split between two reads waits for its other half.
     m_partialSample = bytes.sliced(count * bytesPerSample);
     m_converted.resize(size_t(count));
+    if (count == 0)
+        return {};
     if (m_format.sampleFormat() == QAudioFormat::Int16) {
         std::memcpy(m_converted.data(), bytes.constData(), size_t(count) * sizeof(qint16));
     } else {

@@ -5,6 +5,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -30,9 +31,15 @@ private:
     std::optional<Error> start(const QAudioDevice &device);
     void readAvailable();
     void onStateChanged(QAudio::State state);
+    void checkDeviceStillThere();
+    void end();
     std::span<const qint16> samplesOf(const QByteArray &bytes);
 
     QAudioFormat m_format;
+    QByteArray m_deviceId;
+    // Qt 6.4's PulseAudio backend reports no error when its device goes away, nor a change of
+    // the device list, so the list is looked at now and then.
+    QTimer m_deviceCheck;
     std::unique_ptr<QAudioSource> m_source;
     QIODevice *m_input = nullptr;
     QByteArray m_partialSample;

@@ -75,8 +75,10 @@ void InWindowRecorder::stop()
 
 void InWindowRecorder::captureFinished()
 {
-    // Called from the capture's own signal, so it is deleted from the event loop.
+    // Called from the capture's own signal, so it is deleted from the event loop (or with the
+    // recorder, whichever comes first).
     Capture *capture = m_capture.release();
+    capture->setParent(this);
     capture->deleteLater();
     const AudioData clip = capture->clip();
     if (clip.bytes.isEmpty()) {

@@ -22,12 +22,12 @@ enum class RecorderState { idle, requesting, recording, uploading, done, error }
 using OnAudio = std::function<void(const AudioData &clip, Callback<Done, Error> done)>;
 
 struct RecorderOptions {
-    OnAudio onAudio;
+    OnAudio onAudio {};
     // The system's microphone when empty.
-    GetStream getStream;
+    GetStream getStream {};
     int maxSeconds = 295;
     // The system's clock and timers when null.
-    std::shared_ptr<Timekeeper> timekeeper;
+    std::shared_ptr<Timekeeper> timekeeper {};
 };
 
 // The record screen's talk button: records until stop() or the length limit, then hands the

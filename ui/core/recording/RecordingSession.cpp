@@ -60,6 +60,9 @@ void RecordingSession::began(quint64 generation, std::shared_ptr<AudioStream> st
 
 void RecordingSession::tick(quint64 generation, int seconds)
 {
+    // A stopped recording may tick once more before its encoder has finished.
+    if (generation != m_generation || m_phase != SessionPhase::recording)
+        return;
     if (m_options.onTick)
         m_options.onTick(seconds);
     // onTick may have cancelled.

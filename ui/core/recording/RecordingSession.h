@@ -25,16 +25,16 @@ using StopResult = std::optional<TranscriptionResult>;
 using Transcribe = std::function<void(const AudioData &clip, Callback<TranscriptionResult, Error> done)>;
 
 struct SessionOptions {
-    Transcribe transcribe;
+    Transcribe transcribe {};
     // The system's microphone when empty.
-    GetStream getStream;
+    GetStream getStream {};
     int maxSeconds = 295;
     // Called every 250 ms with the whole seconds recorded so far.
-    std::function<void(int seconds)> onTick;
+    std::function<void(int seconds)> onTick {};
     // Called once per recording when maxSeconds is reached; stopping is the caller's decision.
-    std::function<void()> onLimit;
+    std::function<void()> onLimit {};
     // The system's clock and timers when null.
-    std::shared_ptr<Timekeeper> timekeeper;
+    std::shared_ptr<Timekeeper> timekeeper {};
 };
 
 // One dictation cycle driven by the global shortcut: records the microphone until stop(), then

@@ -1,0 +1,177 @@
+#include "tests/support/Await.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WebmProbe.h"
+#include "ui/core/audio/QtAudioStream.h"
+#include "ui/core/recording/RecordingSession.h"
+#include "ui/core/service/UserMessage.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMediaDevices>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace parlora;
+using namespace parlora::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs a PulseAudio command line tool against the test session's private server.
+QString pactl(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("pactl"), arguments);
+    process.waitForFinished(10'000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QJsonArray pactlList(const QString &what)
+{
+    return QJsonDocument::fromJson(pactl({ "--format=json", "list", what }).toUtf8()).array();
+}
+
+// Names of the sources that this process is recording from now (tests may run side by side).
+QStringList sourcesRecordedHere()
+{
+    QHash<int, QString> names;
+    for (const QJsonValue source : pactlList(QStringLiteral("sources")))
+        names.insert(source["index"].toInt(), source["name"].toString());
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QStringList recorded;
+    for (const QJsonValue stream : pactlList(QStringLiteral("source-outputs"))) {
+        if (stream["properties"]["application.process.id"].toString() == pid)
+            recorded.append(names.value(stream["source"].toInt()));
+    }
+    return recorded;
+}
+
+class MicrophoneCaptureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("PARLORA_MIC_SINK"))
+            FAIL() << "needs the virtual microphone: run inside tests/env/session.sh";
+        makeSession();
+    }
+
+    // A session on `getStream` (the system microphone when empty) whose clips are kept here.
+    void makeSession(GetStream getStream = {})
+    {
+        auto transcribe = [this](const AudioData &clip, Callback<TranscriptionResult, Error> done) {
+            clips.push_back(clip);
+            done(TranscriptionResult {});
+        };
+        session = createSession({ .transcribe = transcribe,
+            .getStream = std::move(getStream),
+            .onTick = [this](int seconds) { lastTick = seconds; } });
+    }
+
+    void TearDown() override
+    {
+        if (speaker.state() != QProcess::NotRunning) {
+            speaker.kill();
+            speaker.waitForFinished();
+        }
+    }
+
+    void start()
+    {
+        auto started = await<Done, Error>([&](auto done) { session->start(done); });
+        ASSERT_TRUE(started.ok()) << userMessage(started.error()).toStdString();
+        ASSERT_EQ(session->phase(), SessionPhase::recording);
+    }
+
+    void say(const QString &sentence)
+    {
+        speaker.start(QStringLiteral(PARLORA_TEST_ENV_DIR "/mic-say.sh"), { sentence });
+        ASSERT_TRUE(speaker.waitForStarted());
+    }
+
+    Result<StopResult, Error> stop()
+    {
+        return await<StopResult, Error>([&](auto done) { session->stop(done); });
+    }
+
+    std::vector<AudioData> clips;
+    int lastTick = -1;
+    QProcess speaker;
+    std::unique_ptr<RecordingSession> session;
+};
+
+TEST_F(MicrophoneCaptureTest, SessionRecordsSpeechFromTheDefaultMicrophone)
+{
+    start();
+    QElapsedTimer recorded;
+    recorded.start();
+    say(QStringLiteral("The quick brown fox jumps over the lazy dog, and the microphone hears every word of it."));
+    ASSERT_TRUE(waitUntil([&] { return recorded.elapsed() >= 2000; }));
+    const auto stopped = stop();
+    const qint64 recordedMs = recorded.elapsed();
+    ASSERT_TRUE(stopped.ok());
+    EXPECT_EQ(lastTick, 2);
+    EXPECT_TRUE(sourcesRecordedHere().isEmpty()) << "the microphone is released";
+
+    ASSERT_EQ(clips.size(), 1U);
+    EXPECT_EQ(clips[0].mediaType, "audio/webm;codecs=opus");
+    const WebmSummary webm = parseWebm(clips[0].bytes);
+    EXPECT_TRUE(webm.parsedToTheEnd);
+    EXPECT_EQ(webm.codecId, "A_OPUS");
+    const DecodedAudio decoded = decodeWithFfmpeg(clips[0].bytes);
+    EXPECT_EQ(decoded.errors, "");
+    const double seconds = double(decoded.samples.size()) / 48000;
+    EXPECT_NEAR(seconds * 1000, double(recordedMs), 300);
+    EXPECT_GT(rms(decoded.samples), 300) << "speech, not silence";
+}
+
+TEST_F(MicrophoneCaptureTest, RecordsFromTheSystemDefaultRatherThanTheFirstListed)
+{
+    const QString defaultSource = pactl({ "get-default-source" });
+    ASSERT_EQ(defaultSource, "parlora_mic");
+    start();
+    EXPECT_EQ(sourcesRecordedHere(), QStringList { defaultSource }) << "not the decoy listed before it";
+    session->cancel();
+    EXPECT_TRUE(sourcesRecordedHere().isEmpty());
+}
+
+TEST_F(MicrophoneCaptureTest, UnpluggedMicrophoneIsReleasedAndWhatItHeardIsKept)
+{
+    // A microphone of its own, so that unplugging it disturbs no other test.
+    const QString sink
+        = pactl({ "load-module", "module-null-sink", "sink_name=unplugged", "rate=48000", "channels=1" });
+    const QString remap
+        = pactl({ "load-module", "module-remap-source", "source_name=unplugged_mic", "master=unplugged.monitor" });
+    QAudioDevice device;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QAudioDevice &input : QMediaDevices::audioInputs()) {
+            if (input.id() == "unplugged_mic")
+                device = input;
+        }
+        return !device.isNull();
+    }));
+    makeSession([device](StreamReply reply) {
+        auto stream = QtAudioStream::open(device);
+        if (stream.ok())
+            reply(std::shared_ptr<AudioStream>(std::move(stream).value()));
+        else
+            reply(err(std::move(stream).error()));
+    });
+    start();
+    ASSERT_TRUE(waitUntil([&] { return lastTick >= 1; }));
+
+    pactl({ "unload-module", remap });
+    ASSERT_TRUE(waitUntil([&] { return sourcesRecordedHere().isEmpty(); }, 5s));
+    const auto stopped = stop();
+    ASSERT_TRUE(stopped.ok());
+    ASSERT_EQ(clips.size(), 1U);
+    const DecodedAudio decoded = decodeWithFfmpeg(clips[0].bytes);
+    EXPECT_EQ(decoded.errors, "");
+    EXPECT_FALSE(decoded.samples.empty()) << "what was heard before the loss";
+    pactl({ "unload-module", sink });
+}
+
+} // namespace
