@@ -18,8 +18,8 @@ const std::set<std::string, std::less<>> fillers { "ah", "eh", "er", "erm", "hm"
 
 // Sentences opening with these are questions.
 const std::set<std::string, std::less<>> questionOpeners { "am", "are", "can", "could", "did", "does", "how", "is",
-    "may", "shall", "should", "was", "were", "what", "when", "where", "which", "who", "whom", "whose", "why",
-    "would", "what's", "where's", "how's", "who's" };
+    "may", "shall", "should", "was", "were", "what", "when", "where", "which", "who", "whom", "whose", "why", "would",
+    "what's", "where's", "how's", "who's" };
 
 struct Contraction {
     const char *contracted;
@@ -32,8 +32,9 @@ constexpr std::array contractions { Contraction { "aren't", "are not", true }, C
     Contraction { "couldn't", "could not", true }, Contraction { "didn't", "did not", true },
     Contraction { "doesn't", "does not", true }, Contraction { "don't", "do not", true },
     Contraction { "hasn't", "has not", true }, Contraction { "haven't", "have not", true },
-    Contraction { "he's", "he is", true }, Contraction { "i'd", "i would", true }, Contraction { "i'll", "i will", true },
-    Contraction { "i'm", "i am", true }, Contraction { "i've", "i have", false }, Contraction { "isn't", "is not", true },
+    Contraction { "he's", "he is", true }, Contraction { "i'd", "i would", true },
+    Contraction { "i'll", "i will", true }, Contraction { "i'm", "i am", true },
+    Contraction { "i've", "i have", false }, Contraction { "isn't", "is not", true },
     Contraction { "it's", "it is", true }, Contraction { "let's", "let us", true },
     Contraction { "she's", "she is", true }, Contraction { "shouldn't", "should not", true },
     Contraction { "that's", "that is", true }, Contraction { "there's", "there is", true },

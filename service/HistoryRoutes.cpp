@@ -19,8 +19,8 @@ std::optional<std::int64_t> positiveInteger(const std::string &text)
 
 nlohmann::json entryJson(const HistoryRow &row)
 {
-    return { { "id", row.id }, { "created_at", rfc3339(row.createdAt) }, { "status", row.status },
-        { "text", row.text }, { "word_count", row.wordCount },
+    return { { "id", row.id }, { "created_at", rfc3339(row.createdAt) }, { "status", row.status }, { "text", row.text },
+        { "word_count", row.wordCount },
         { "language", row.language ? nlohmann::json(*row.language) : nlohmann::json() }, { "translated", false },
         { "has_audio", row.hasAudio },
         { "audio_seconds", row.audioSeconds ? nlohmann::json(*row.audioSeconds) : nlohmann::json() } };
@@ -64,9 +64,8 @@ void addHistoryRoutes(httplib::Server &server, ServiceContext &context)
         return history(context, request, user);
     }));
     server.Get(R"(/v1/history/([^/]+)/audio)",
-        userRoute(context, [&context](const httplib::Request &request, UserId user) {
-            return audio(context, request, user);
-        }));
+        userRoute(context,
+            [&context](const httplib::Request &request, UserId user) { return audio(context, request, user); }));
 }
 
 } // namespace parlora::service

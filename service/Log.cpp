@@ -38,8 +38,8 @@ void log(LogLevel level, std::string_view message)
     if (level < threshold.load())
         return;
     const std::lock_guard lock(outputMutex);
-    std::fprintf(stderr, "parlora-service %s: %.*s\n", levelName(level), static_cast<int>(message.size()),
-        message.data());
+    std::fprintf(
+        stderr, "parlora-service %s: %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
 }
 
 } // namespace parlora::service

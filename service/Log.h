@@ -10,8 +10,17 @@ enum class LogLevel { debug, info, warning, error, off };
 void setLogLevel(LogLevel level);
 void log(LogLevel level, std::string_view message);
 
-inline void logInfo(std::string_view message) { log(LogLevel::info, message); }
-inline void logWarning(std::string_view message) { log(LogLevel::warning, message); }
-inline void logError(std::string_view message) { log(LogLevel::error, message); }
+inline void logInfo(std::string_view message)
+{
+    log(LogLevel::info, message);
+}
+inline void logWarning(std::string_view message)
+{
+    log(LogLevel::warning, message);
+}
+inline void logError(std::string_view message)
+{
+    log(LogLevel::error, message);
+}
 
 } // namespace parlora::service

@@ -3,10 +3,11 @@
 #include "service/ServiceConfig.h"
 
 #include <pocketsphinx.h>
-#include <sphinxbase/err.h>
 
 #include <algorithm>
 #include <mutex>
+
+#include <sphinxbase/err.h>
 
 namespace parlora::service {
 namespace {

@@ -31,8 +31,8 @@ private:
     };
 
     void work();
-    static Result<Transcript, std::string> run(std::unique_ptr<Recognizer> &recognizer,
-        const std::filesystem::path &modelDir, const Pcm &pcm);
+    static Result<Transcript, std::string> run(
+        std::unique_ptr<Recognizer> &recognizer, const std::filesystem::path &modelDir, const Pcm &pcm);
 
     const std::filesystem::path m_modelDir;
     std::mutex m_mutex;

@@ -58,8 +58,8 @@ std::string newToken()
 std::string tokenDigest(std::string_view token)
 {
     std::array<unsigned char, crypto_generichash_BYTES> digest {};
-    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char *>(token.data()),
-        token.size(), nullptr, 0);
+    crypto_generichash(
+        digest.data(), digest.size(), reinterpret_cast<const unsigned char *>(token.data()), token.size(), nullptr, 0);
     return hex(digest.data(), digest.size());
 }
 

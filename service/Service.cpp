@@ -4,12 +4,12 @@
 #include "service/Routes.h"
 #include "service/Secrets.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace parlora::service {
 namespace {
@@ -115,14 +115,14 @@ void Service::configureServer()
 
     // Called for every answer of 400 and above: the server's own (bad request line, unknown
     // path, body too large, broken multipart) get the JSON error body like the routes' errors.
-    m_server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request &request, httplib::Response &response) {
-        stampRequestId(response);
-        if (!response.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        sendError(response, errorForStatus(response.status, request.path));
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    m_server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request &request, httplib::Response &response) {
+            stampRequestId(response);
+            if (!response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            sendError(response, errorForStatus(response.status, request.path));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     m_server.set_exception_handler(
         [](const httplib::Request &request, httplib::Response &response, std::exception_ptr exception) {
             std::string what = "unknown exception";
@@ -130,8 +130,7 @@ void Service::configureServer()
                 std::rethrow_exception(std::move(exception));
             } catch (const std::exception &error) {
                 what = error.what();
-            } catch (...) {
-            }
+            } catch (...) { }
             const std::string id = stampRequestId(response);
             logError(request.method + " " + request.path + " [" + id + "] failed: " + what);
             sendError(response, { 500, "internal_error", "Something went wrong on the server.", {} });

@@ -65,8 +65,7 @@ const std::filesystem::path &ownerOnly(const std::filesystem::path &file)
 } // namespace
 
 Store::Store(const std::filesystem::path &file, std::chrono::hours audioRetention)
-    : m_db(ownerOnly(file))
-    , m_audioRetention(audioRetention)
+    : m_db(ownerOnly(file)), m_audioRetention(audioRetention)
 {
     m_db.execute("PRAGMA journal_mode=WAL");
     m_db.execute("PRAGMA synchronous=NORMAL");
@@ -83,8 +82,8 @@ std::int64_t Store::retentionCutoff(TimePoint now) const
 std::optional<UserId> Store::createUser(const std::string &email, const std::string &passwordHash, TimePoint now)
 {
     const std::lock_guard lock(m_mutex);
-    Statement insert(m_db,
-        "INSERT INTO users (email, password_hash, created_at) VALUES (?1, ?2, ?3) ON CONFLICT(email) DO NOTHING");
+    Statement insert(
+        m_db, "INSERT INTO users (email, password_hash, created_at) VALUES (?1, ?2, ?3) ON CONFLICT(email) DO NOTHING");
     insert.bind(1, email).bind(2, passwordHash).bind(3, unixSeconds(now)).run();
     if (m_db.changes() == 0)
         return std::nullopt;
@@ -132,10 +131,7 @@ bool Store::saveAudio(UserId user)
 void Store::setSaveAudio(UserId user, bool on)
 {
     const std::lock_guard lock(m_mutex);
-    Statement(m_db, "UPDATE users SET save_audio = ?2 WHERE id = ?1")
-        .bind(1, user)
-        .bind(2, std::int64_t { on })
-        .run();
+    Statement(m_db, "UPDATE users SET save_audio = ?2 WHERE id = ?1").bind(1, user).bind(2, std::int64_t { on }).run();
 }
 
 std::vector<std::string> Store::dictionary(UserId user)
@@ -276,8 +272,7 @@ DeletionBatch Store::deleteRecordings(UserId user, int batch)
 DeletionBatch Store::deleteHistoryLocked(UserId user, int batch)
 {
     // Recordings go with their entries (ON DELETE CASCADE).
-    Statement(m_db,
-        "DELETE FROM history WHERE id IN (SELECT id FROM history WHERE user_id = ?1 ORDER BY id LIMIT ?2)")
+    Statement(m_db, "DELETE FROM history WHERE id IN (SELECT id FROM history WHERE user_id = ?1 ORDER BY id LIMIT ?2)")
         .bind(1, user)
         .bind(2, std::int64_t { batch })
         .run();

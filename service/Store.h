@@ -48,8 +48,10 @@ struct DeletionBatch {
     bool more = false;
 };
 
-struct AudioMissing { };
-struct AudioExpired { };
+struct AudioMissing {
+};
+struct AudioExpired {
+};
 using AudioLookup = std::variant<StoredAudio, AudioMissing, AudioExpired>;
 
 // Accounts, tokens, quotas, dictionaries, history and recordings in one SQLite file (WAL).

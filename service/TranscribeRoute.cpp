@@ -14,7 +14,6 @@ namespace {
 // sends it, and the only language there is to detect is this one.
 constexpr const char *english = "en";
 
-
 const httplib::MultipartFormData *part(const httplib::Request &request, const char *name)
 {
     const auto it = request.files.find(name);
@@ -93,8 +92,8 @@ Outcome transcribe(ServiceContext &context, const httplib::Request &request, Use
 
     const TimePoint now = context.now();
     if (context.store.wordsUsed(user, now) >= context.config.weeklyWordLimit)
-        return err(HttpError { 429, "quota_exceeded", "You have used all your words for this week.",
-            rfc3339(quotaResetsAt(now)) });
+        return err(HttpError {
+            429, "quota_exceeded", "You have used all your words for this week.", rfc3339(quotaResetsAt(now)) });
 
     const auto pcm = decodeClip(audio->content, context.config.maxAudioDuration);
     if (!pcm)
@@ -133,10 +132,9 @@ void addTranscribeRoutes(httplib::Server &server, ServiceContext &context)
         return jsonReply({ { "languages", { { { "code", english }, { "name", "English" } } } },
             { "auto_detect", false }, { "translation", false } });
     }));
-    server.Post("/v1/transcribe",
-        userRoute(context, [&context](const httplib::Request &request, UserId user) {
-            return transcribe(context, request, user);
-        }));
+    server.Post("/v1/transcribe", userRoute(context, [&context](const httplib::Request &request, UserId user) {
+        return transcribe(context, request, user);
+    }));
 }
 
 } // namespace parlora::service

@@ -2,13 +2,13 @@
 #include "service/Options.h"
 #include "service/Service.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <atomic>
 #include <chrono>
 #include <iostream>
 #include <thread>
+
+#include <pthread.h>
+#include <signal.h>
 
 using namespace parlora::service;
 
