@@ -16,14 +16,16 @@ Result<std::vector<std::string>, HttpError> readTerms(const httplib::Request &re
     auto body = jsonObjectBody(request);
     if (!body)
         return err(std::move(body).error());
-    const auto terms = body.value().find("terms");
-    if (terms == body.value().end() || !terms->is_array())
+    // Taken by value and walked as the array itself: GCC's optimiser cannot prove nlohmann's
+    // iterators non-null (-Wnull-dereference).
+    const nlohmann::json terms = body.value().value("terms", nlohmann::json());
+    if (!terms.is_array())
         return err(invalidRequest("terms must be a list of texts."));
-    if (terms->size() > maxTerms)
+    if (terms.size() > maxTerms)
         return err(invalidRequest("A dictionary holds at most " + std::to_string(maxTerms) + " terms."));
     std::vector<std::string> kept;
     std::set<std::string> seen;
-    for (const nlohmann::json &term : *terms) {
+    for (const nlohmann::json &term : terms.get_ref<const nlohmann::json::array_t &>()) {
         if (!term.is_string())
             return err(invalidRequest("terms must be a list of texts."));
         std::string text = trimmed(term.get<std::string>());
