@@ -47,7 +47,8 @@ Result<Pcm, ClipError> decodeClip(std::string_view webm, std::chrono::seconds ma
             return err(ClipError::tooLong);
     }
     const std::size_t preSkip = static_cast<std::size_t>(track.value().preSkip) * Pcm::sampleRate / opusRate;
-    pcm.samples.erase(pcm.samples.begin(), pcm.samples.begin() + std::min(preSkip, pcm.samples.size()));
+    pcm.samples.erase(
+        pcm.samples.begin(), pcm.samples.begin() + static_cast<std::ptrdiff_t>(std::min(preSkip, pcm.samples.size())));
     if (pcm.samples.empty())
         return err(ClipError::empty);
     return pcm;

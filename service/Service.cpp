@@ -15,7 +15,7 @@ namespace parlora::service {
 namespace {
 
 // Room for the form's other fields and part headers around the largest recording.
-constexpr std::size_t formOverhead = 256 * 1024;
+constexpr std::size_t formOverhead = std::size_t { 256 } * 1024;
 
 // Creates `dir` and every missing parent, each readable by the owner only.
 std::optional<std::string> createPrivateDirectory(const std::filesystem::path &dir)
@@ -25,9 +25,10 @@ std::optional<std::string> createPrivateDirectory(const std::filesystem::path &d
     for (std::filesystem::path p = std::filesystem::absolute(dir, error); !p.empty() && !std::filesystem::exists(p);
          p = p.parent_path())
         missing.push_back(p);
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
-            return "cannot create " + it->string() + ": " + std::strerror(errno);
+    std::reverse(missing.begin(), missing.end());
+    for (const std::filesystem::path &folder : missing) {
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return "cannot create " + folder.string() + ": " + std::strerror(errno);
     }
     if (!std::filesystem::is_directory(dir, error))
         return dir.string() + " is not a folder";

@@ -28,7 +28,7 @@ struct ServiceConfig {
     int recognitionWorkers = 0;
     // Each open connection holds one thread while it is kept alive.
     std::size_t httpThreads = 32;
-    std::size_t maxAudioBytes = 10 * 1024 * 1024;
+    std::size_t maxAudioBytes = std::size_t { 10 } * 1024 * 1024;
     // The client stops recording at 295 s.
     std::chrono::seconds maxAudioDuration { 320 };
     std::chrono::hours audioRetention { 24 * 30 };

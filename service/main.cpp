@@ -9,6 +9,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 using namespace parlora::service;
 
@@ -58,7 +59,7 @@ int main(int argc, char **argv)
     service.value()->run();
     finished = true;
     // run() also ends when the server fails; wake the waiter so that it can be joined.
-    pthread_kill(signalWaiter.native_handle(), SIGTERM);
+    ::kill(::getpid(), SIGTERM);
     signalWaiter.join();
     logInfo("stopped");
     return 0;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -55,10 +56,11 @@ std::string signUp(int port)
     return nlohmann::json::parse(answer->body).value("access_token", "");
 }
 
-double percentile(std::vector<double> sorted, double fraction)
+// Nearest rank: the smallest value that at least `fraction` of all values do not exceed.
+double percentile(const std::vector<double> &sorted, double fraction)
 {
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
-    return sorted[index];
+    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
+    return sorted[std::max<std::size_t>(rank, 1) - 1];
 }
 
 } // namespace
@@ -86,6 +88,7 @@ int main(int argc, char **argv)
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::seconds(arguments.seconds);
     std::vector<std::thread> clients;
+    clients.reserve(static_cast<std::size_t>(arguments.clients));
     for (int c = 0; c < arguments.clients; ++c) {
         clients.emplace_back([&] {
             httplib::Client http("127.0.0.1", arguments.port);

@@ -118,10 +118,11 @@ TEST_F(ServiceApiTest, SignUpAndSignIn)
     EXPECT_EQ(again.error().status, 409);
     EXPECT_EQ(again.error().code, "email_taken");
 
-    for (const auto &[email, password] :
+    for (const auto &credentials :
         { std::pair { "ada@example.org", "wrong password" }, std::pair { "nobody@example.org", "correct horse" } }) {
-        auto refused = call<TokenAnswer>([&](auto done) { anonymous.login(email, password, done); });
-        ASSERT_FALSE(refused.ok()) << email;
+        auto refused
+            = call<TokenAnswer>([&](auto done) { anonymous.login(credentials.first, credentials.second, done); });
+        ASSERT_FALSE(refused.ok()) << credentials.first;
         EXPECT_EQ(refused.error().status, 401);
         EXPECT_EQ(refused.error().code, "invalid_credentials");
         EXPECT_TRUE(refused.error().requestId.has_value());

@@ -11,6 +11,7 @@ using namespace parlora::test;
 
 namespace {
 
+constexpr std::size_t kib = 1024;
 const std::string boundary = "parlora-test-boundary";
 const std::string formType = "multipart/form-data; boundary=" + boundary;
 
@@ -85,7 +86,7 @@ protected:
     }
 
     RunningService service { [](parlora::service::ServiceConfig &config) {
-        config.maxAudioBytes = 200 * 1024;
+        config.maxAudioBytes = 200 * kib;
         config.maxAudioDuration = std::chrono::seconds(4);
     } };
     httplib::Client http { "127.0.0.1", service.port() };
@@ -152,13 +153,13 @@ TEST_F(ServiceMalformedRequestTest, BadInputGetsAClientErrorWithItsCode)
             form({ { "audio", std::string(5000, 'x'), webm } }), 422, "invalid_audio" },
         { "empty audio", "POST", "/v1/transcribe", formType, form({ { "audio", "", webm } }), 422, "invalid_audio" },
         { "audio over the size limit", "POST", "/v1/transcribe", formType,
-            form({ { "audio", clip + std::string(200 * 1024, 'x'), webm } }), 413, "audio_too_large" },
+            form({ { "audio", clip + std::string(200 * kib, 'x'), webm } }), 413, "audio_too_large" },
         { "body over the size limit", "POST", "/v1/transcribe", formType,
-            form({ { "audio", std::string(600 * 1024, 'x'), webm } }), 413, "audio_too_large" },
+            form({ { "audio", std::string(600 * kib, 'x'), webm } }), 413, "audio_too_large" },
         { "audio over the time limit", "POST", "/v1/transcribe", formType, form({ { "audio", longClip, webm } }), 413,
             "audio_too_large" },
         { "JSON over the size limit", "PUT", "/v1/dictionary", json,
-            R"({"terms":[")" + std::string(600 * 1024, 'a') + "\"]}", 413, "request_too_large" },
+            R"({"terms":[")" + std::string(600 * kib, 'a') + "\"]}", 413, "request_too_large" },
     };
     for (const BadRequest &request : table)
         expectError(send(request), request.status, request.code, request.name);

@@ -59,7 +59,7 @@ QByteArray speechClip(const QString &text)
     const QString wav = nextPath(".wav");
     if (!run("espeak-ng", { "-v", "en-us", "-w", wav, text }))
         return {};
-    const QByteArray clip = ffmpegClip({ "-i", wav }, { "-c:a", "libopus", "-f", "webm" });
+    QByteArray clip = ffmpegClip({ "-i", wav }, { "-c:a", "libopus", "-f", "webm" });
     made.insert(text, clip);
     return clip;
 }
