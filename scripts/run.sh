@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs Parlora on this machine: ./scripts/run.sh
+# Sets up, builds and runs Parlora on this machine, signed in to the local dictation service:
+# ./scripts/run.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
-echo "Parlora's libraries are built in build/release; the desktop app is not part of this build yet."
+./scripts/dev-service.sh start build/release
+
+app=build/release/src/app/parlora
+if [ -x "$app" ]; then
+  trap './scripts/dev-service.sh stop' EXIT
+  "$app"
+else
+  echo "The desktop app is not built yet ($app)."
+  echo "The dictation service keeps running on http://127.0.0.1:8787; stop it with ./scripts/dev-service.sh stop."
+fi

@@ -1,0 +1,85 @@
+#include "tests/support/QtPrinters.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+Outcome runService(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(PARLORA_SERVICE_EXECUTABLE, arguments);
+    EXPECT_TRUE(process.waitForFinished(10'000));
+    return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
+}
+
+unsigned mode(const QString &path)
+{
+    struct stat info {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST(ServiceExecutableTest, ExplainsItsOptions)
+{
+    const Outcome help = runService({ "--help" });
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char *option : { "--port", "--data-dir", "--weekly-word-limit", "--help" })
+        EXPECT_TRUE(help.output.contains(option)) << option;
+
+    for (const QStringList &wrong : { QStringList { "--port", "70000" }, QStringList { "--weekly-word-limit=lots" },
+             QStringList { "--frobnicate" }, QStringList { "--data-dir" } }) {
+        const Outcome refused = runService(wrong);
+        EXPECT_EQ(refused.exitCode, 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(refused.errors.contains("--help")) << refused.errors.toStdString();
+    }
+}
+
+TEST(ServiceExecutableTest, ServesFromAPrivateDataFolderUntilTerminated)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath("made/for/service");
+    QProcess process;
+    process.start(PARLORA_SERVICE_EXECUTABLE, { "--port", "0", "--data-dir", data, "--weekly-word-limit", "7" });
+    QString announced;
+    while (!announced.contains('\n') && process.waitForReadyRead(10'000))
+        announced += process.readAllStandardOutput();
+    const QRegularExpressionMatch port
+        = QRegularExpression("listening on http://127\\.0\\.0\\.1:(\\d+)").match(announced);
+    ASSERT_TRUE(port.hasMatch()) << announced.toStdString();
+
+    httplib::Client http("127.0.0.1", port.captured(1).toInt());
+    auto signedUp = http.Post(
+        "/v1/auth/register", R"({"email":"ada@example.org","password":"correct horse"})", "application/json");
+    ASSERT_TRUE(signedUp);
+    EXPECT_EQ(signedUp->status, 201);
+    const std::string token = nlohmann::json::parse(signedUp->body).at("access_token").get<std::string>();
+    auto usage = http.Get("/v1/usage", { { "Authorization", "Bearer " + token } });
+    ASSERT_TRUE(usage);
+    EXPECT_NE(usage->body.find(R"("word_limit":7)"), std::string::npos) << usage->body;
+
+    for (const QString &folder : { dir.filePath("made"), dir.filePath("made/for"), data })
+        EXPECT_EQ(mode(folder), 0700U) << folder.toStdString();
+    EXPECT_EQ(mode(data + "/service.sqlite3"), 0600U);
+
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(10'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+} // namespace

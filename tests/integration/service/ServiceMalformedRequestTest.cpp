@@ -1,0 +1,187 @@
+#include "tests/integration/service/RunningService.h"
+#include "tests/integration/service/SpeechClips.h"
+
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+using namespace parlora::test;
+
+namespace {
+
+constexpr std::size_t kib = 1024;
+const std::string boundary = "parlora-test-boundary";
+const std::string formType = "multipart/form-data; boundary=" + boundary;
+
+struct Part {
+    std::string name;
+    std::string content;
+    std::string contentType; // a file part when set
+};
+
+std::string form(const std::vector<Part> &parts)
+{
+    std::string body;
+    for (const Part &part : parts) {
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + part.name + "\"";
+        if (!part.contentType.empty())
+            body += "; filename=\"clip\"\r\nContent-Type: " + part.contentType;
+        body += "\r\n\r\n" + part.content + "\r\n";
+    }
+    return body + "--" + boundary + "--\r\n";
+}
+
+std::string bytes(const QByteArray &data)
+{
+    return data.toStdString();
+}
+
+struct BadRequest {
+    const char *name;
+    const char *method;
+    std::string path;
+    std::string contentType;
+    std::string body;
+    int status;
+    const char *code;
+};
+
+class ServiceMalformedRequestTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto signedUp = http.Post(
+            "/v1/auth/register", R"({"email":"ada@example.org","password":"correct horse"})", "application/json");
+        ASSERT_TRUE(signedUp);
+        token = nlohmann::json::parse(signedUp->body).at("access_token").get<std::string>();
+    }
+
+    httplib::Result send(const BadRequest &request)
+    {
+        const httplib::Headers headers { { "Authorization", "Bearer " + token } };
+        const std::string method = request.method;
+        if (method == "GET")
+            return http.Get(request.path, headers);
+        if (method == "DELETE")
+            return http.Delete(request.path, headers);
+        if (method == "PUT")
+            return http.Put(request.path, headers, request.body, request.contentType);
+        if (method == "PATCH")
+            return http.Patch(request.path, headers, request.body, request.contentType);
+        return http.Post(request.path, headers, request.body, request.contentType);
+    }
+
+    // Every failure carries the JSON error body and a request id.
+    static void expectError(const httplib::Result &answer, int status, const std::string &code, const char *name)
+    {
+        ASSERT_TRUE(answer) << name;
+        EXPECT_EQ(answer->status, status) << name << ": " << answer->body;
+        EXPECT_FALSE(answer->get_header_value("X-Request-ID").empty()) << name;
+        const nlohmann::json body = nlohmann::json::parse(answer->body, nullptr, false);
+        EXPECT_EQ(body.value("error", ""), code) << name << ": " << answer->body;
+        EXPECT_FALSE(body.value("message", "").empty()) << name;
+    }
+
+    RunningService service { [](parlora::service::ServiceConfig &config) {
+        config.maxAudioBytes = 200 * kib;
+        config.maxAudioDuration = std::chrono::seconds(4);
+    } };
+    httplib::Client http { "127.0.0.1", service.port() };
+    std::string token;
+};
+
+TEST_F(ServiceMalformedRequestTest, BadInputGetsAClientErrorWithItsCode)
+{
+    const std::string clip = bytes(speechClip("the quick brown fox jumped over the lazy dog"));
+    const std::string json = "application/json";
+    const std::string webm = "audio/webm;codecs=opus";
+    const std::string longClip
+        = bytes(ffmpegClip({ "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "6" },
+            { "-c:a", "libopus", "-f", "webm" }));
+    const std::string vorbis
+        = bytes(ffmpegClip({ "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "1" },
+            { "-c:a", "libvorbis", "-f", "webm" }));
+
+    const std::vector<BadRequest> table {
+        { "not JSON", "POST", "/v1/auth/register", json, "{\"email\":", 400, "invalid_request" },
+        { "JSON array", "POST", "/v1/auth/login", json, "[1,2]", 400, "invalid_request" },
+        { "missing password", "POST", "/v1/auth/register", json, R"({"email":"x@y.z"})", 400, "invalid_request" },
+        { "email not a text", "POST", "/v1/auth/login", json, R"({"email":5,"password":"p"})", 400, "invalid_request" },
+        { "no email", "POST", "/v1/auth/register", json, R"({"email":"nobody","password":"long enough"})", 400,
+            "invalid_email" },
+        { "short password", "POST", "/v1/auth/register", json, R"({"email":"b@y.z","password":"short"})", 400,
+            "weak_password" },
+        { "terms not a list", "PUT", "/v1/dictionary", json, R"({"terms":"Fox"})", 400, "invalid_request" },
+        { "term not a text", "PUT", "/v1/dictionary", json, R"({"terms":["Fox",3]})", 400, "invalid_request" },
+        { "term too long", "PUT", "/v1/dictionary", json, R"({"terms":[")" + std::string(101, 'a') + "\"]}", 400,
+            "invalid_request" },
+        { "setting of wrong type", "PATCH", "/v1/me/settings", json, R"({"save_audio":"yes"})", 400,
+            "invalid_request" },
+        { "unknown setting", "PATCH", "/v1/me/settings", json, R"({"colour":"red"})", 400, "invalid_request" },
+        { "limit not a number", "GET", "/v1/history?limit=ten", "", "", 400, "invalid_request" },
+        { "limit zero", "GET", "/v1/history?limit=0", "", "", 400, "invalid_request" },
+        { "entry id not a number", "GET", "/v1/history/abc/audio", "", "", 404, "not_found" },
+        { "entry that does not exist", "GET", "/v1/history/999999/audio", "", "", 404, "not_found" },
+        { "unknown endpoint", "GET", "/v1/nothing", "", "", 404, "not_found" },
+        { "transcription as JSON", "POST", "/v1/transcribe", json, R"({"audio":"x"})", 400, "invalid_request" },
+        { "form without audio", "POST", "/v1/transcribe", formType, form({ { "tone", "neutral", "" } }), 400,
+            "invalid_request" },
+        { "form without its end", "POST", "/v1/transcribe", formType,
+            "--" + boundary + "\r\nContent-Disposition: form-data; name=\"audio\"\r\n\r\nabc", 400, "invalid_request" },
+        { "form without a boundary", "POST", "/v1/transcribe", "multipart/form-data", form({ { "audio", clip, webm } }),
+            400, "invalid_request" },
+        { "unknown tone", "POST", "/v1/transcribe", formType, form({ { "audio", clip, webm }, { "tone", "loud", "" } }),
+            400, "invalid_request" },
+        { "unlisted language", "POST", "/v1/transcribe", formType,
+            form({ { "audio", clip, webm }, { "language", "fr", "" } }), 400, "unsupported_language" },
+        { "translation", "POST", "/v1/transcribe", formType,
+            form({ { "audio", clip, webm }, { "translate", "true", "" } }), 400, "translation_unavailable" },
+        { "translate not a flag", "POST", "/v1/transcribe", formType,
+            form({ { "audio", clip, webm }, { "translate", "maybe", "" } }), 400, "invalid_request" },
+        { "WAV", "POST", "/v1/transcribe", formType, form({ { "audio", "RIFF....WAVE", "audio/wav" } }), 415,
+            "unsupported_media" },
+        { "undeclared and not WebM", "POST", "/v1/transcribe", formType,
+            form({ { "audio", "ID3 mp3 bytes", "application/octet-stream" } }), 415, "unsupported_media" },
+        { "WebM with Vorbis", "POST", "/v1/transcribe", formType, form({ { "audio", vorbis, "audio/webm" } }), 415,
+            "unsupported_media" },
+        { "truncated WebM", "POST", "/v1/transcribe", formType,
+            form({ { "audio", clip.substr(0, clip.size() * 2 / 3), webm } }), 422, "invalid_audio" },
+        { "garbage called WebM", "POST", "/v1/transcribe", formType,
+            form({ { "audio", std::string(5000, 'x'), webm } }), 422, "invalid_audio" },
+        { "empty audio", "POST", "/v1/transcribe", formType, form({ { "audio", "", webm } }), 422, "invalid_audio" },
+        { "audio over the size limit", "POST", "/v1/transcribe", formType,
+            form({ { "audio", clip + std::string(200 * kib, 'x'), webm } }), 413, "audio_too_large" },
+        { "body over the size limit", "POST", "/v1/transcribe", formType,
+            form({ { "audio", std::string(600 * kib, 'x'), webm } }), 413, "audio_too_large" },
+        { "audio over the time limit", "POST", "/v1/transcribe", formType, form({ { "audio", longClip, webm } }), 413,
+            "audio_too_large" },
+        { "JSON over the size limit", "PUT", "/v1/dictionary", json,
+            R"({"terms":[")" + std::string(600 * kib, 'a') + "\"]}", 413, "request_too_large" },
+    };
+    for (const BadRequest &request : table)
+        expectError(send(request), request.status, request.code, request.name);
+
+    // Nothing of it reached the history or the quota.
+    auto history = http.Get("/v1/history", { { "Authorization", "Bearer " + token } });
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->body, R"({"items":[]})");
+}
+
+TEST_F(ServiceMalformedRequestTest, ABrokenRequestLineGetsTheJsonErrorToo)
+{
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", static_cast<quint16>(service.port()));
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("THIS IS NOT HTTP\r\n\r\n");
+    QByteArray answer;
+    while (!answer.endsWith('}') && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 400")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains("X-Request-ID: ")) << answer.toStdString();
+    EXPECT_TRUE(answer.contains(R"("error":"invalid_request")")) << answer.toStdString();
+}
+
+} // namespace

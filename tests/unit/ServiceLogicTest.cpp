@@ -1,0 +1,113 @@
+#include "service/Calendar.h"
+#include "service/CleanUp.h"
+#include "service/Options.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlora::service;
+using namespace std::chrono;
+
+namespace {
+
+Transcript words(std::initializer_list<std::string> sentences)
+{
+    Transcript transcript;
+    for (const std::string &sentence : sentences) {
+        std::vector<std::string> list;
+        std::string word;
+        for (const char c : sentence + ' ') {
+            if (c != ' ') {
+                word += c;
+            } else if (!word.empty()) {
+                list.push_back(word);
+                word.clear();
+            }
+        }
+        transcript.push_back(list);
+    }
+    return transcript;
+}
+
+struct CleanUpCase {
+    const char *name;
+    Transcript transcript;
+    Tone tone;
+    std::vector<std::string> dictionary;
+    const char *expected;
+};
+
+TEST(ServiceCleanUpTest, TurnsRecognisedWordsIntoText)
+{
+    const std::vector<CleanUpCase> cases {
+        { "fillers go, sentence capitalised", words({ "um so uh we ship on friday er" }), Tone::neutral, {},
+            "So we ship on friday." },
+        { "only fillers", words({ "um uh", "hmm" }), Tone::neutral, {}, "" },
+        { "nothing", {}, Tone::formal, {}, "" },
+        { "pauses make sentences, questions get their mark",
+            words({ "i think it's ready", "can you check it", "what's next" }), Tone::neutral, {},
+            "I think it's ready. Can you check it? What's next?" },
+        { "neutral keeps the words", words({ "i'm sure we do not need it" }), Tone::neutral, {},
+            "I'm sure we do not need it." },
+        { "formal expands contractions", words({ "i'm sure we don't need it and it's fine" }), Tone::formal, {},
+            "I am sure we do not need it and it is fine." },
+        { "formal knows can't and won't", words({ "we can't and won't" }), Tone::formal, {},
+            "We cannot and will not." },
+        { "casual contracts the common pairs", words({ "i am sure we do not need it and it is fine" }), Tone::casual,
+            {}, "I'm sure we don't need it and it's fine." },
+        { "casual leaves i have alone", words({ "i have a car" }), Tone::casual, {}, "I have a car." },
+        { "dictionary spells terms as written", words({ "deploy to kubernetes with github actions" }), Tone::neutral,
+            { "Kubernetes", "GitHub Actions" }, "Deploy to Kubernetes with GitHub Actions." },
+        { "dictionary wins at the sentence start", words({ "iphone sales grew" }), Tone::neutral, { "iPhone" },
+            "iPhone sales grew." },
+        { "longer terms first", words({ "we flew to new york city" }), Tone::neutral, { "New York", "New York City" },
+            "We flew to New York City." },
+        { "partial words do not match", words({ "the cathedral" }), Tone::neutral, { "Cat" }, "The cathedral." },
+    };
+    for (const CleanUpCase &c : cases)
+        EXPECT_EQ(cleanUp(c.transcript, c.tone, c.dictionary), c.expected) << c.name;
+}
+
+TEST(ServiceCleanUpTest, CountsWordsAndKnowsTheTones)
+{
+    EXPECT_EQ(countWords("I'm sure.  It works? "), 4);
+    EXPECT_EQ(countWords(""), 0);
+    EXPECT_EQ(toneFromName("formal"), Tone::formal);
+    EXPECT_EQ(toneFromName("Formal"), std::nullopt);
+}
+
+TEST(ServiceCalendarTest, QuotaWeeksStartOnMondayAtMidnightUtc)
+{
+    const auto at = [](year_month_day day, int hour, int minute = 0) {
+        return system_clock::time_point(sys_days(day) + hours(hour) + minutes(minute));
+    };
+    constexpr auto march = [](unsigned d) { return year(2026) / March / day(d); };
+    // 2026-03-09 is a Monday.
+    EXPECT_EQ(rfc3339(quotaResetsAt(at(march(4), 10))), "2026-03-09T00:00:00Z");
+    EXPECT_EQ(rfc3339(quotaResetsAt(at(march(8), 23, 59))), "2026-03-09T00:00:00Z");
+    EXPECT_EQ(rfc3339(quotaResetsAt(at(march(9), 0))), "2026-03-16T00:00:00Z");
+    EXPECT_EQ(rfc3339(weekStart(at(march(9), 0))), "2026-03-09T00:00:00Z");
+    EXPECT_EQ(rfc3339(quotaResetsAt(at(year(2026) / December / day(30), 12))), "2027-01-04T00:00:00Z");
+    EXPECT_EQ(rfc3339(at(march(4), 7, 5) + seconds(9) + milliseconds(999)), "2026-03-04T07:05:09Z");
+}
+
+TEST(ServiceOptionsTest, ReadsTheCommandLine)
+{
+    auto defaults = parseCommandLine({});
+    ASSERT_TRUE(defaults.ok());
+    EXPECT_EQ(defaults.value().config.port, 8787);
+    EXPECT_EQ(defaults.value().config.weeklyWordLimit, 2000);
+    EXPECT_EQ(defaults.value().config.dataDir, defaultDataDir());
+
+    auto given = parseCommandLine({ "--port", "9000", "--data-dir=/tmp/x", "--weekly-word-limit", "10" });
+    ASSERT_TRUE(given.ok());
+    EXPECT_EQ(given.value().config.port, 9000);
+    EXPECT_EQ(given.value().config.dataDir, "/tmp/x");
+    EXPECT_EQ(given.value().config.weeklyWordLimit, 10);
+    EXPECT_TRUE(parseCommandLine({ "--help" }).value().help);
+
+    for (const std::vector<std::string> &wrong : std::vector<std::vector<std::string>> {
+             { "--port", "-1" }, { "--port", "8787x" }, { "--weekly-word-limit" }, { "--data-dir=" }, { "serve" } })
+        EXPECT_FALSE(parseCommandLine(wrong).ok()) << wrong.front();
+}
+
+} // namespace
