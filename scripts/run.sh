@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
-echo "Parlora's libraries are built in build/release; the desktop app is not part of this build yet."
+exec build/release/src/app/parlora
