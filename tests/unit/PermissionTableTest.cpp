@@ -20,23 +20,24 @@ namespace {
 // Fakes of the services behind the facade; each counts the operations that reached it.
 struct Calls {
     int count = 0;
+
+    template <typename T>
+    T ran(T value)
+    {
+        ++count;
+        return value;
+    }
 };
 
 class FakeShortcuts final : public GlobalShortcuts
 {
 public:
     explicit FakeShortcuts(Calls &calls) : m_calls(calls) { }
-    Result<Done, QString> registerShortcut(const QString &, ShortcutHandler) override { return ran(Done {}); }
-    Result<Done, QString> unregisterShortcut(const QString &) override { return ran(Done {}); }
-    Result<bool, QString> isRegistered(const QString &) const override { return ran(true); }
+    Result<Done, QString> registerShortcut(const QString &, ShortcutHandler) override { return m_calls.ran(Done {}); }
+    Result<Done, QString> unregisterShortcut(const QString &) override { return m_calls.ran(Done {}); }
+    Result<bool, QString> isRegistered(const QString &) const override { return m_calls.ran(true); }
 
 private:
-    template <typename T>
-    T ran(T value) const
-    {
-        ++m_calls.count;
-        return value;
-    }
     Calls &m_calls;
 };
 
@@ -44,20 +45,14 @@ class FakeWindows final : public WindowHost
 {
 public:
     explicit FakeWindows(Calls &calls) : m_calls(calls) { }
-    Result<Done, QString> show(const QString &) override { return ran(Done {}); }
-    Result<Done, QString> hide(const QString &) override { return ran(Done {}); }
-    Result<Done, QString> setPosition(const QString &, QPoint) override { return ran(Done {}); }
-    Result<QSize, QString> outerSize(const QString &) const override { return ran(QSize(240, 56)); }
-    Result<double, QString> scaleFactor(const QString &) const override { return ran(1.0); }
-    std::optional<Monitor> primaryMonitor() const override { return ran(Monitor {}); }
+    Result<Done, QString> show(const QString &) override { return m_calls.ran(Done {}); }
+    Result<Done, QString> hide(const QString &) override { return m_calls.ran(Done {}); }
+    Result<Done, QString> setPosition(const QString &, QPoint) override { return m_calls.ran(Done {}); }
+    Result<QSize, QString> outerSize(const QString &) const override { return m_calls.ran(QSize(240, 56)); }
+    Result<double, QString> scaleFactor(const QString &) const override { return m_calls.ran(1.0); }
+    std::optional<Monitor> primaryMonitor() const override { return m_calls.ran(Monitor {}); }
 
 private:
-    template <typename T>
-    T ran(T value) const
-    {
-        ++m_calls.count;
-        return value;
-    }
     Calls &m_calls;
 };
 
@@ -65,31 +60,22 @@ class FakeClipboard final : public Clipboard
 {
 public:
     explicit FakeClipboard(Calls &calls) : m_calls(calls) { }
-    Result<Done, QString> writeText(const QString &) override
-    {
-        ++m_calls.count;
-        return Done {};
-    }
+    Result<Done, QString> writeText(const QString &) override { return m_calls.ran(Done {}); }
 
 private:
     Calls &m_calls;
 };
 
+// Runs on the task pool; the count is read only after the answer has been awaited.
 class FakeLoginItems final : public LoginItems
 {
 public:
     explicit FakeLoginItems(Calls &calls) : m_calls(calls) { }
-    Result<bool, QString> status() const override { return ran(true); }
-    Result<Done, QString> enable() const override { return ran(Done {}); }
-    Result<Done, QString> disable() const override { return ran(Done {}); }
+    Result<bool, QString> status() const override { return m_calls.ran(true); }
+    Result<Done, QString> enable() const override { return m_calls.ran(Done {}); }
+    Result<Done, QString> disable() const override { return m_calls.ran(Done {}); }
 
 private:
-    template <typename T>
-    T ran(T value) const
-    {
-        ++m_calls.count; // from the pool: awaited before it is read
-        return value;
-    }
     Calls &m_calls;
 };
 
