@@ -3,6 +3,7 @@
 #include "base/Result.h"
 #include "src/host/state/StateRegistry.h"
 
+#include <QImage>
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>

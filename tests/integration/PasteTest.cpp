@@ -1,6 +1,6 @@
 #include "src/paste/PasteService.h"
 #include "src/platform/PasteKeys.h"
-#include "tests/integration/TestImage.h"
+#include "tests/support/TestImage.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
@@ -22,7 +22,7 @@ class PasteTarget
 public:
     explicit PasteTarget(const QStringList &args)
     {
-        m_process.start(PASTE_TARGET, args);
+        m_process.start(FOCUS_TARGET, args);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
             for (const QByteArray &line : m_process.readAllStandardOutput().split('\n')) {
                 if (line == "focused")

@@ -16,6 +16,16 @@ QList<XWindow> parseWindows(const std::optional<QString> &output)
     return windows;
 }
 
+QList<XWindow> searchWindows(QStringList args, qint64 pid, const QString &titlePattern)
+{
+    args.prepend(QStringLiteral("search"));
+    args << QStringLiteral("--pid") << QString::number(pid);
+    if (!titlePattern.isEmpty())
+        args << QStringLiteral("--name") << titlePattern;
+    // xdotool fails when nothing matches.
+    return parseWindows(runTool(QStringLiteral("xdotool"), args));
+}
+
 // xdotool's "--shell" output: KEY=value lines.
 int shellValue(const QString &output, const QString &key)
 {
@@ -39,16 +49,12 @@ std::optional<QString> runTool(const QString &program, const QStringList &args)
 
 QList<XWindow> visibleWindows(qint64 pid, const QString &titlePattern)
 {
-    return parseWindows(runTool(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid),
-            QStringLiteral("--name"), titlePattern }));
+    return searchWindows({ QStringLiteral("--onlyvisible") }, pid, titlePattern);
 }
 
 QList<XWindow> allWindows(qint64 pid, const QString &titlePattern)
 {
-    return parseWindows(runTool(QStringLiteral("xdotool"),
-        { QStringLiteral("search"), QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
-            titlePattern }));
+    return searchWindows({}, pid, titlePattern);
 }
 
 XWindow focusedWindow()

@@ -16,10 +16,10 @@ using XWindow = quint64;
 std::optional<QString> runTool(const QString &program, const QStringList &args);
 
 // X windows as the window manager and other clients see them (xdotool, xwininfo).
-// Windows of process `pid` whose title matches `titlePattern`; visible ones only, or also those
-// that are not mapped.
-QList<XWindow> visibleWindows(qint64 pid, const QString &titlePattern);
-QList<XWindow> allWindows(qint64 pid, const QString &titlePattern);
+// Windows of process `pid` whose title matches `titlePattern` (any title when empty); visible ones
+// only, or also those that are not mapped.
+QList<XWindow> visibleWindows(qint64 pid, const QString &titlePattern = {});
+QList<XWindow> allWindows(qint64 pid, const QString &titlePattern = {});
 XWindow focusedWindow();
 // The window's position on the screen and its size.
 QRect windowGeometry(XWindow window);

@@ -41,8 +41,10 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.status
                 color: "#ffffff"
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: 12
                 Accessible.role: Accessible.StaticText
                 Accessible.name: pill.status
             }

@@ -8,7 +8,7 @@ namespace parlora::host {
 
 void CommandBridge::add(const QString &name, CommandHandler handler)
 {
-    m_commands.insert(name, std::move(handler));
+    m_commands.emplace(name, std::move(handler));
 }
 
 void CommandBridge::call(const QString &name, const QJsonObject &args, CommandReply reply)

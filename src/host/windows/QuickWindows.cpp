@@ -94,56 +94,50 @@ QQuickView *QuickWindows::window(const QString &label) const
     return found == m_windows.end() ? nullptr : found->second.get();
 }
 
-Result<QQuickView *, QString> QuickWindows::find(const QString &label) const
+template <typename T, typename Operation>
+Result<T, QString> QuickWindows::withWindow(const QString &label, Operation operation) const
 {
-    if (QQuickView *view = window(label))
-        return view;
-    return err(QStringLiteral("there is no window %1").arg(label));
+    QQuickView *view = window(label);
+    if (!view)
+        return err(QStringLiteral("there is no window %1").arg(label));
+    return operation(*view);
 }
 
 Result<Done, QString> QuickWindows::show(const QString &label)
 {
-    auto view = find(label);
-    if (!view)
-        return err(view.error());
-    view.value()->show();
-    return Done {};
+    return withWindow<Done>(label, [](QQuickView &view) {
+        view.show();
+        return Done {};
+    });
 }
 
 Result<Done, QString> QuickWindows::hide(const QString &label)
 {
-    auto view = find(label);
-    if (!view)
-        return err(view.error());
-    view.value()->hide();
-    return Done {};
+    return withWindow<Done>(label, [](QQuickView &view) {
+        view.hide();
+        return Done {};
+    });
 }
 
 Result<Done, QString> QuickWindows::setPosition(const QString &label, QPoint position)
 {
-    auto view = find(label);
-    if (!view)
-        return err(view.error());
-    // Qt places windows in logical pixels.
-    const double scale = view.value()->devicePixelRatio();
-    view.value()->setFramePosition(QPoint(qRound(position.x() / scale), qRound(position.y() / scale)));
-    return Done {};
+    return withWindow<Done>(label, [position](QQuickView &view) {
+        // Qt places windows in logical pixels.
+        const double scale = view.devicePixelRatio();
+        view.setFramePosition(QPoint(qRound(position.x() / scale), qRound(position.y() / scale)));
+        return Done {};
+    });
 }
 
 Result<QSize, QString> QuickWindows::outerSize(const QString &label) const
 {
-    auto view = find(label);
-    if (!view)
-        return err(view.error());
-    return toPhysical(view.value()->frameGeometry().size(), view.value()->devicePixelRatio());
+    return withWindow<QSize>(
+        label, [](QQuickView &view) { return toPhysical(view.frameGeometry().size(), view.devicePixelRatio()); });
 }
 
 Result<double, QString> QuickWindows::scaleFactor(const QString &label) const
 {
-    auto view = find(label);
-    if (!view)
-        return err(view.error());
-    return view.value()->devicePixelRatio();
+    return withWindow<double>(label, [](QQuickView &view) { return view.devicePixelRatio(); });
 }
 
 std::optional<Monitor> QuickWindows::primaryMonitor() const

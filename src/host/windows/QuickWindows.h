@@ -37,7 +37,9 @@ public:
     std::optional<Monitor> primaryMonitor() const override;
 
 private:
-    Result<QQuickView *, QString> find(const QString &label) const;
+    // Runs `operation` on the window labelled `label`, or fails saying there is none.
+    template <typename T, typename Operation>
+    Result<T, QString> withWindow(const QString &label, Operation operation) const;
 
     std::unique_ptr<QQmlEngine> m_engine;
     std::vector<std::pair<QString, std::unique_ptr<QQuickView>>> m_windows;

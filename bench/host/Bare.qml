@@ -1,0 +1,11 @@
+import QtQuick
+
+Rectangle {
+    color: "white"
+
+    Text {
+        anchors.centerIn: parent
+        text: "Bare"
+        font.pixelSize: 32
+    }
+}

@@ -1,0 +1,253 @@
+#include "src/app/Host.h"
+#include "src/host/bridge/WindowLabels.h"
+#include "src/tray/UpdateItem.h"
+#include "src/tray/UpdateLabel.h"
+#include "tests/support/Await.h"
+#include "tests/support/DesktopTools.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickView>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace parlora;
+using namespace parlora::app;
+using namespace parlora::test;
+
+namespace {
+
+class FakeLoginItems final : public host::LoginItems
+{
+public:
+    Result<bool, QString> status() const override { return true; }
+    Result<Done, QString> enable() const override { return Done {}; }
+    Result<Done, QString> disable() const override { return Done {}; }
+};
+
+XWindow xWindow(const QWindow &window)
+{
+    return static_cast<XWindow>(window.winId());
+}
+
+// The host of one test, started as the program starts it, with its windows open.
+class HostWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override { open({}); }
+
+    void open(StartupHooks hooks)
+    {
+        auto started = Host::start(std::move(hooks));
+        ASSERT_TRUE(started.ok()) << started.error().message.toStdString();
+        m_host = std::move(started).value();
+        const auto opened = m_host->openWindows();
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        m_main = m_host->windows().window(host::mainWindowLabel);
+        m_pill = m_host->windows().window(host::pillWindowLabel);
+        ASSERT_TRUE(waitUntil([this] { return focusedWindow() == xWindow(*m_main); }));
+    }
+
+    std::unique_ptr<Host> m_host;
+    QQuickView *m_main = nullptr;
+    QQuickView *m_pill = nullptr;
+};
+
+} // namespace
+
+TEST_F(HostWindows, OpensMainShownAndFocusedAndThePillHiddenAsTheWindowTableSays)
+{
+    EXPECT_TRUE(m_main->isVisible());
+    EXPECT_EQ(m_main->size(), QSize(420, 720));
+    EXPECT_EQ(m_main->title(), "Parlora");
+    EXPECT_EQ(m_main->flags() & (Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+        Qt::WindowFlags());
+    EXPECT_NE(m_main->minimumSize(), m_main->maximumSize()) << "main must be resizable";
+
+    EXPECT_FALSE(m_pill->isVisible());
+    EXPECT_EQ(m_pill->size(), QSize(240, 56));
+    EXPECT_EQ(
+        m_pill->flags(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    EXPECT_EQ(m_pill->color(), QColor(Qt::transparent));
+    EXPECT_EQ(m_pill->minimumSize(), m_pill->maximumSize()) << "the pill must not be resizable";
+}
+
+TEST_F(HostWindows, ShowingThePillLeavesTheFocusWithTheOtherApplicationAndStaysAboveIt)
+{
+    QProcess other;
+    other.start(FOCUS_TARGET, { "another application" });
+    ASSERT_TRUE(other.waitForStarted());
+    XWindow otherWindow = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto windows = visibleWindows(other.processId(), "^another application$");
+        otherWindow = windows.isEmpty() ? 0 : windows.front();
+        return otherWindow != 0 && focusedWindow() == otherWindow;
+    }));
+
+    const host::HostApi pill = m_host->hostApi(host::pillWindowLabel);
+    ASSERT_TRUE(pill.setWindowPosition(QPoint(300, 400)).ok());
+    ASSERT_TRUE(pill.showWindow().ok());
+    ASSERT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_pill)); }));
+    EXPECT_EQ(windowGeometry(xWindow(*m_pill)), QRect(300, 400, 240, 56));
+    const QString state = runTool("xprop", { "-id", QString::number(xWindow(*m_pill)), "_NET_WM_STATE" }).value_or("");
+    EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.toStdString();
+    EXPECT_EQ(focusedWindow(), otherWindow);
+
+    ASSERT_TRUE(pill.hideWindow().ok());
+    EXPECT_TRUE(waitUntil([&] { return !isViewable(xWindow(*m_pill)); }));
+    other.kill();
+    other.waitForFinished();
+}
+
+TEST_F(HostWindows, TellsThePillThePrimaryMonitorAndItsOuterSizeInPhysicalPixels)
+{
+    const host::HostApi pill = m_host->hostApi(host::pillWindowLabel);
+    const auto monitor = pill.primaryMonitor();
+    ASSERT_TRUE(monitor.ok() && monitor.value().has_value());
+    EXPECT_EQ(monitor.value()->position, QPoint(0, 0));
+    EXPECT_EQ(monitor.value()->size, QSize(1920, 1080)); // the test display
+    EXPECT_EQ(monitor.value()->scaleFactor, 1.0);
+    ASSERT_TRUE(pill.windowOuterSize().ok());
+    EXPECT_EQ(pill.windowOuterSize().value(), QSize(240, 56));
+}
+
+TEST_F(HostWindows, ClosingMainOnlyHidesItAndShowMainWindowBringsItBack)
+{
+    m_main->close();
+    ASSERT_TRUE(waitUntil([&] { return !isViewable(xWindow(*m_main)); }));
+    EXPECT_EQ(m_host->windows().window(host::mainWindowLabel), m_main) << "the window was destroyed";
+
+    const auto answer = await<QJsonValue, QString>([&](host::CommandReply reply) {
+        m_host->hostApi(host::pillWindowLabel).invoke("show_main_window", {}, std::move(reply));
+    });
+    ASSERT_TRUE(answer.ok());
+    EXPECT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_main)) && focusedWindow() == xWindow(*m_main); }));
+}
+
+TEST_F(HostWindows, ShowMainWindowRestoresAMinimisedMainAndFocusesIt)
+{
+    // Minimised by the window manager (Qt may not learn of it) and by Qt itself.
+    const std::vector<std::function<void()>> minimisers {
+        [this] {
+            runTool("xdotool", { "windowminimize", QString::number(xWindow(*m_main)) });
+        },
+        [this] { m_main->showMinimized(); },
+    };
+    for (const auto &minimise : minimisers) {
+        minimise();
+        ASSERT_TRUE(waitUntil([&] { return !isViewable(xWindow(*m_main)); }));
+
+        const auto answer = await<QJsonValue, QString>([&](host::CommandReply reply) {
+            m_host->hostApi(host::pillWindowLabel).invoke("show_main_window", {}, std::move(reply));
+        });
+        ASSERT_TRUE(answer.ok());
+        EXPECT_TRUE(answer.value().isNull());
+        EXPECT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_main)) && focusedWindow() == xWindow(*m_main); }));
+        EXPECT_FALSE(m_main->windowStates().testFlag(Qt::WindowMinimized));
+    }
+}
+
+TEST_F(HostWindows, TrayHasTheThreeItemsInOrderAndRegistersTheUpdateItem)
+{
+    const tray::Tray *tray = m_host->tray();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->icon().toolTip(), "Parlora");
+    EXPECT_FALSE(tray->icon().icon().isNull());
+
+    QStringList items;
+    for (const QAction *action : tray->menu().actions()) {
+        items << action->objectName() + '=' + action->text();
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_FALSE(action->isSeparator());
+        EXPECT_TRUE(action->shortcut().isEmpty());
+    }
+    EXPECT_EQ(items, QStringList({ "open=Open Parlora", "update=Check for updates", "quit=Quit Parlora" }));
+
+    const auto updateItem = m_host->state().get<tray::UpdateItem>();
+    ASSERT_NE(updateItem, nullptr);
+    EXPECT_EQ(updateItem->action.data(), tray->menu().actions().at(1));
+}
+
+TEST_F(HostWindows, SetUpdateLabelChangesTheItemFromAnyThread)
+{
+    const QAction *update = m_host->tray()->menu().actions().at(1);
+    tray::setUpdateLabel(m_host->state(), "Parlora is up to date");
+    EXPECT_EQ(update->text(), "Parlora is up to date") << "on the user-interface thread it runs at once";
+
+    bool changedBeforeReturning = false;
+    std::unique_ptr<QThread> checker(QThread::create([&] {
+        tray::setUpdateLabel(m_host->state(), "Update to 0.3.0 and restart");
+        changedBeforeReturning = update->text() == "Update to 0.3.0 and restart";
+    }));
+    checker->start();
+    ASSERT_TRUE(waitUntil([&] { return checker->isFinished(); }));
+    EXPECT_TRUE(changedBeforeReturning);
+
+    host::StateRegistry noTrayYet;
+    tray::setUpdateLabel(noTrayYet, "Checking for updates…"); // does nothing, fails nothing
+}
+
+TEST(HostStartup, ALaterLaunchEndsWithStatusZeroBeforeCreatingAnything)
+{
+    const auto windowsBefore = QGuiApplication::allWindows().size();
+    bool loginItemsMade = false;
+    auto started = Host::start(StartupHooks {
+        .claimInstance = [](host::StateRegistry &, std::function<void()>) { return InstanceRole::Later; },
+        .createLoginItems = [&]() -> Result<std::unique_ptr<host::LoginItems>, QString> {
+            loginItemsMade = true;
+            return std::unique_ptr<host::LoginItems>(std::make_unique<FakeLoginItems>());
+        },
+    });
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error().exitStatus, 0);
+    EXPECT_TRUE(started.error().message.isEmpty());
+    EXPECT_FALSE(loginItemsMade);
+    EXPECT_EQ(QGuiApplication::allWindows().size(), windowsBefore);
+}
+
+TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
+{
+    auto started = Host::start(StartupHooks {
+        .claimInstance = {},
+        .createLoginItems = []() -> Result<std::unique_ptr<host::LoginItems>, QString> {
+            return err(QStringLiteral("the executable's path can't be resolved"));
+        },
+    });
+    ASSERT_FALSE(started.ok());
+    EXPECT_NE(started.error().exitStatus, 0);
+    EXPECT_EQ(started.error().message, "launch at login can't be set up: the executable's path can't be resolved");
+}
+
+TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLoginItems)
+{
+    std::function<void()> showMainForLaterLaunch;
+    m_host.reset();
+    open(StartupHooks {
+        .claimInstance =
+            [&](host::StateRegistry &, std::function<void()> showMain) {
+                showMainForLaterLaunch = std::move(showMain);
+                return InstanceRole::First;
+            },
+        .createLoginItems = []() -> Result<std::unique_ptr<host::LoginItems>, QString> {
+            return std::unique_ptr<host::LoginItems>(std::make_unique<FakeLoginItems>());
+        },
+    });
+
+    m_main->close();
+    ASSERT_TRUE(waitUntil([&] { return !m_main->isVisible(); }));
+    std::unique_ptr<QThread> listener(QThread::create(showMainForLaterLaunch));
+    listener->start();
+    EXPECT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_main)) && focusedWindow() == xWindow(*m_main); }));
+    listener->wait();
+
+    const auto status = await<bool, QString>(
+        [&](Callback<bool, QString> done) { m_host->hostApi(host::mainWindowLabel).loginItemStatus(std::move(done)); });
+    ASSERT_TRUE(status.ok()) << status.error().toStdString();
+    EXPECT_TRUE(status.value());
+}

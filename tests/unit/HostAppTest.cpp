@@ -1,0 +1,68 @@
+#include "src/app/AsyncRuntime.h"
+#include "src/app/CommandTable.h"
+#include "tests/support/Await.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+
+using namespace parlora;
+using namespace parlora::app;
+using parlora::test::await;
+
+namespace {
+
+Result<QJsonValue, QString> callCommand(host::CommandBridge &bridge, const QString &name, const QJsonObject &args = {})
+{
+    return await<QJsonValue, QString>([&](host::CommandReply reply) { bridge.call(name, args, std::move(reply)); });
+}
+
+} // namespace
+
+TEST(CommandTable, AnswersTheFiveCommandsAndNothingElse)
+{
+    host::CommandBridge bridge;
+    int mainShown = 0;
+    installCommands(bridge, [&] { ++mainShown; });
+
+    for (const QString name : { "show_main_window", "remember_focus", "pending_update", "install_update" }) {
+        const auto answer = callCommand(bridge, name);
+        ASSERT_TRUE(answer.ok()) << name.toStdString() << ": " << answer.error().toStdString();
+        EXPECT_TRUE(answer.value().isNull()) << name.toStdString();
+    }
+    EXPECT_EQ(mainShown, 1);
+
+    const auto paste = callCommand(bridge, "paste_text", QJsonObject { { "text", "hello" } });
+    ASSERT_FALSE(paste.ok());
+    EXPECT_EQ(paste.error(), "Pasting into other applications is not available in this version of Parlora");
+
+    const auto unknown = callCommand(bridge, "set_update_label");
+    ASSERT_FALSE(unknown.ok());
+    EXPECT_EQ(unknown.error(), "command set_update_label not found");
+}
+
+TEST(AsyncRuntime, EndsWithoutDeadlockWhileWorkWaitsForThisThreadAndDropsWorkNotStarted)
+{
+    auto runtime = std::make_unique<AsyncRuntime>();
+    runtime->tasks().setMaxThreadCount(1);
+    std::atomic<bool> handedOver = false;
+    std::atomic<bool> started = false;
+    std::atomic<bool> queuedRan = false;
+    runtime->tasks().start([&] {
+        started = true;
+        // The kind of hand-off a paste makes for the clipboard.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { handedOver = true; }, Qt::BlockingQueuedConnection);
+    });
+    runtime->tasks().start([&] { queuedRan = true; });
+    while (!started)
+        QThread::yieldCurrentThread();
+
+    runtime.reset();
+    EXPECT_TRUE(handedOver);
+    EXPECT_FALSE(queuedRan);
+}
