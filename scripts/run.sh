@@ -9,7 +9,7 @@ cmake --preset release
 cmake --build --preset release
 ./scripts/dev-service.sh start build/release
 
-app=build/release/src/app/parlora
+app=build/release/app/parlora
 if [ -x "$app" ]; then
   trap './scripts/dev-service.sh stop' EXIT
   "$app"

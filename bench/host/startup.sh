@@ -63,6 +63,6 @@ measure() {
 }
 
 measure "$build/bench/host/parlora_bare_quick_window" bare
-measure "$build/src/app/parlora" parlora
+measure "$build/app/parlora" parlora
 awk -v ms="$parlora_ms" -v bare_ms="$bare_ms" -v hwm="$parlora_hwm" -v bare_hwm="$bare_hwm" 'BEGIN {
   printf "ratios   cold start %.2f (target <= 1.5)   peak RSS %.2f (target <= 1.25)\n", ms / bare_ms, hwm / bare_hwm }'

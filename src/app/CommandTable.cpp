@@ -2,7 +2,7 @@
 
 namespace parlora::app {
 
-void installCommands(host::CommandBridge &bridge, std::function<void()> showMain)
+void installCommands(host::CommandBridge &bridge, std::function<void()> showMain, paste::PasteService &paste)
 {
     bridge.add(QStringLiteral("show_main_window"),
         [showMain = std::move(showMain)](const QJsonObject &, host::CommandReply reply) {
@@ -16,9 +16,18 @@ void installCommands(host::CommandBridge &bridge, std::function<void()> showMain
         QStringLiteral("pending_update"), [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
     bridge.add(
         QStringLiteral("install_update"), [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
-    // The pill copies the text to the clipboard when this fails, so nothing dictated is lost.
-    bridge.add(QStringLiteral("paste_text"), [](const QJsonObject &, host::CommandReply reply) {
-        reply(err(QStringLiteral("Pasting into other applications is not available in this version of Parlora")));
+    bridge.add(QStringLiteral("paste_text"), [&paste](const QJsonObject &args, host::CommandReply reply) {
+        const QJsonValue text = args.value(QLatin1String("text"));
+        if (!text.isString()) {
+            reply(err(QStringLiteral("paste_text needs a text")));
+            return;
+        }
+        paste.pasteText(text.toString(), [reply](Result<QString, QString> pasted) {
+            if (pasted.ok())
+                reply(QJsonValue(pasted.value()));
+            else
+                reply(err(pasted.error()));
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/host/bridge/CommandBridge.h"
+#include "src/paste/PasteService.h"
 
 #include <functional>
 
@@ -8,6 +9,6 @@ namespace parlora::app {
 
 // Adds the native commands that every window may call: show_main_window, remember_focus,
 // pending_update, install_update and paste_text. `showMain` runs on the bridge's thread.
-void installCommands(host::CommandBridge &bridge, std::function<void()> showMain);
+void installCommands(host::CommandBridge &bridge, std::function<void()> showMain, paste::PasteService &paste);
 
 } // namespace parlora::app

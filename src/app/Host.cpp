@@ -4,6 +4,7 @@
 #include "src/app/Logging.h"
 #include "src/host/bridge/WindowLabels.h"
 #include "src/host/shortcuts/GlobalShortcutService.h"
+#include "src/platform/PasteKeys.h"
 #include "src/tray/ShowMain.h"
 
 #include <QApplication>
@@ -50,7 +51,10 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
                 StartupStop { 1, QStringLiteral("launch at login can't be set up: %1").arg(loginItems.error()) });
         host->m_loginItems = std::move(loginItems).value();
     }
-    installCommands(host->m_commands, [raw = host.get()] { raw->showMain(); });
+    host->m_paste = std::make_unique<paste::PasteService>(host->m_runtime.blocking(), platform::pressPasteKeys);
+    installCommands(
+        host->m_commands, [raw = host.get()] { raw->showMain(); }, *host->m_paste);
+    host->m_createPages = std::move(hooks.createPages);
     // Closing the main window leaves the program running in the tray; only Quit ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     return host;
@@ -64,6 +68,8 @@ Result<Done, QString> Host::openWindows()
         return created;
     for (const host::WindowDefinition &definition : host::windowTable())
         m_windowEvents.attach(*m_windows.window(definition.label));
+    if (m_createPages)
+        m_pages = m_createPages(*this);
 
     auto tray = tray::Tray::create(m_state, m_assets.appIconPath(),
         tray::TrayActions {

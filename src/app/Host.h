@@ -12,6 +12,7 @@
 #include "src/host/state/StateRegistry.h"
 #include "src/host/windows/AssetSet.h"
 #include "src/host/windows/QuickWindows.h"
+#include "src/paste/PasteService.h"
 #include "src/tray/Tray.h"
 
 #include <QObject>
@@ -33,6 +34,9 @@ struct StartupHooks {
     // The login-items service; failing to make one fails start-up. Unset: none, and its operations
     // fail with a text saying so.
     std::function<Result<std::unique_ptr<host::LoginItems>, QString>()> createLoginItems;
+    // The pages' logic, made once the windows exist; the host keeps them until it ends, before
+    // the windows.
+    std::function<std::vector<std::unique_ptr<QObject>>(class Host &host)> createPages;
 };
 
 // Why start-up ended the process early: with status 0 after handing the launch to the running
@@ -55,7 +59,7 @@ public:
     ~Host() override;
 
     // Start-up once the event loop runs: the windows in their order (`main` shown and focused,
-    // `pill` hidden), then the tray. A failure is fatal.
+    // `pill` hidden), their pages, then the tray. A failure is fatal.
     Result<Done, QString> openWindows();
 
     // show_main, on the user-interface thread.
@@ -82,8 +86,12 @@ private:
     host::AssetSet m_assets;
     host::QuickWindows m_windows;
     std::unique_ptr<tray::Tray> m_tray;
-    // Last, so that it ends first: running work may still reach everything above.
+    std::unique_ptr<paste::PasteService> m_paste;
+    std::function<std::vector<std::unique_ptr<QObject>>(Host &host)> m_createPages;
+    // Near last, so that it ends early: running work may still reach everything above.
     AsyncRuntime m_runtime;
+    // Last, so that the pages end first, while everything they use still exists.
+    std::vector<std::unique_ptr<QObject>> m_pages;
 };
 
 // Runs Parlora in the QApplication that exists: start-up, then the event loop until something asks

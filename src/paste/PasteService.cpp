@@ -4,22 +4,21 @@
 
 namespace parlora::paste {
 
-PasteService::PasteService(PressPaste pressPaste) : m_pressPaste(std::move(pressPaste))
-{
-    m_blockingPool.setMaxThreadCount(1);
-}
+PasteService::PasteService(QThreadPool &blockingPool, PressPaste pressPaste)
+    : m_pool(blockingPool), m_pressPaste(std::move(pressPaste))
+{ }
 
 PasteService::~PasteService()
 {
-    m_closing = true;
-    m_blockingPool.waitForDone();
+    *m_closing = true;
 }
 
 void PasteService::pasteText(const QString &text, Callback<QString, QString> done)
 {
-    m_blockingPool.start([this, text, done = std::move(done)] {
-        QtAppClip clip(m_closing);
-        done(pasteWith(text, pause, clip, m_pressPaste));
+    // The task holds what it uses: it may outlive this service until the pool is joined.
+    m_pool.start([text, done = std::move(done), closing = m_closing, pressPaste = m_pressPaste] {
+        QtAppClip clip(*closing);
+        done(pasteWith(text, pause, clip, pressPaste));
     });
 }
 

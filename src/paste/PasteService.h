@@ -6,26 +6,28 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <memory>
 
 namespace parlora::paste {
 
-// Runs paste sequences on a worker of their own, with the system clipboard and the given keys.
+// Runs paste sequences on the host's pool for blocking work, with the system clipboard and the
+// given paste keys.
 class PasteService
 {
 public:
     static constexpr std::chrono::milliseconds pause { 400 };
 
-    explicit PasteService(PressPaste pressPaste);
-    // Abandons a paste that waits for the application's thread, then joins the worker.
+    PasteService(QThreadPool &blockingPool, PressPaste pressPaste);
+    // A paste still waiting for the application's thread gives up, so the pool can be joined.
     ~PasteService();
 
     // Completes on the worker with "pasted" or the failure's text.
     void pasteText(const QString &text, Callback<QString, QString> done);
 
 private:
+    QThreadPool &m_pool;
     PressPaste m_pressPaste;
-    std::atomic_bool m_closing { false };
-    QThreadPool m_blockingPool;
+    std::shared_ptr<std::atomic_bool> m_closing = std::make_shared<std::atomic_bool>(false);
 };
 
 } // namespace parlora::paste

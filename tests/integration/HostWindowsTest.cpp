@@ -203,6 +203,7 @@ TEST(HostStartup, ALaterLaunchEndsWithStatusZeroBeforeCreatingAnything)
             loginItemsMade = true;
             return std::unique_ptr<host::LoginItems>(std::make_unique<FakeLoginItems>());
         },
+        .createPages = {},
     });
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error().exitStatus, 0);
@@ -218,6 +219,7 @@ TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
         .createLoginItems = []() -> Result<std::unique_ptr<host::LoginItems>, QString> {
             return err(QStringLiteral("the executable's path can't be resolved"));
         },
+        .createPages = {},
     });
     ASSERT_FALSE(started.ok());
     EXPECT_NE(started.error().exitStatus, 0);
@@ -237,6 +239,7 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
         .createLoginItems = []() -> Result<std::unique_ptr<host::LoginItems>, QString> {
             return std::unique_ptr<host::LoginItems>(std::make_unique<FakeLoginItems>());
         },
+        .createPages = {},
     });
 
     m_main->close();

@@ -1,8 +1,8 @@
 #include "src/paste/PasteService.h"
 #include "src/platform/PasteKeys.h"
-#include "tests/support/TestImage.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestImage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -54,7 +54,8 @@ Result<QString, QString> paste(paste::PasteService &service, const QString &text
 class PasteTest : public ::testing::Test
 {
 protected:
-    paste::PasteService service { platform::pressPasteKeys };
+    QThreadPool blockingPool;
+    paste::PasteService service { blockingPool, platform::pressPasteKeys };
 };
 
 TEST_F(PasteTest, TheFocusedFieldGetsTheTextAndTheClipboardItsTextBack)

@@ -25,9 +25,8 @@ int main(int argc, char **argv)
     QLineEdit field;
     field.setWindowTitle(args.value(0, QStringLiteral("focus target")));
     field.resize(320, 40);
-    QObject::connect(&field, &QLineEdit::textChanged, [&out](const QString &text) {
-        out << "text:" << text << Qt::endl;
-    });
+    QObject::connect(
+        &field, &QLineEdit::textChanged, [&out](const QString &text) { out << "text:" << text << Qt::endl; });
     QObject::connect(&app, &QGuiApplication::focusWindowChanged, [&out](QWindow *window) {
         if (window)
             out << "focused" << Qt::endl;

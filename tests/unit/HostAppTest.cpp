@@ -27,7 +27,10 @@ TEST(CommandTable, AnswersTheFiveCommandsAndNothingElse)
 {
     host::CommandBridge bridge;
     int mainShown = 0;
-    installCommands(bridge, [&] { ++mainShown; });
+    QThreadPool blockingPool;
+    paste::PasteService paste(blockingPool, [] { return Result<Done, QString>(Done {}); });
+    installCommands(
+        bridge, [&] { ++mainShown; }, paste);
 
     for (const QString name : { "show_main_window", "remember_focus", "pending_update", "install_update" }) {
         const auto answer = callCommand(bridge, name);
@@ -36,9 +39,9 @@ TEST(CommandTable, AnswersTheFiveCommandsAndNothingElse)
     }
     EXPECT_EQ(mainShown, 1);
 
-    const auto paste = callCommand(bridge, "paste_text", QJsonObject { { "text", "hello" } });
-    ASSERT_FALSE(paste.ok());
-    EXPECT_EQ(paste.error(), "Pasting into other applications is not available in this version of Parlora");
+    const auto pasteWithoutText = callCommand(bridge, "paste_text", QJsonObject { { "text", 42 } });
+    ASSERT_FALSE(pasteWithoutText.ok());
+    EXPECT_EQ(pasteWithoutText.error(), "paste_text needs a text");
 
     const auto unknown = callCommand(bridge, "set_update_label");
     ASSERT_FALSE(unknown.ok());

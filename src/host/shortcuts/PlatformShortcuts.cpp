@@ -2,17 +2,15 @@
 
 namespace parlora::host {
 
-PlatformShortcuts::PlatformShortcuts(std::unique_ptr<platform::GlobalHotkeys> hotkeys)
-    : m_hotkeys(std::move(hotkeys))
+PlatformShortcuts::PlatformShortcuts(std::unique_ptr<platform::GlobalHotkeys> hotkeys) : m_hotkeys(std::move(hotkeys))
 {
     QObject::connect(m_hotkeys.get(), &platform::GlobalHotkeys::activated, m_hotkeys.get(),
-                     [this](const QString &accelerator, platform::KeyState state) {
-                         // A copy: the handler may unregister its own shortcut.
-                         const ShortcutHandler handler = m_handlers.value(accelerator);
-                         if (handler)
-                             handler(state == platform::KeyState::Pressed ? ShortcutState::Pressed
-                                                                          : ShortcutState::Released);
-                     });
+        [this](const QString &accelerator, platform::KeyState state) {
+            // A copy: the handler may unregister its own shortcut.
+            const ShortcutHandler handler = m_handlers.value(accelerator);
+            if (handler)
+                handler(state == platform::KeyState::Pressed ? ShortcutState::Pressed : ShortcutState::Released);
+        });
 }
 
 Result<Done, QString> PlatformShortcuts::registerShortcut(const QString &accelerator, ShortcutHandler handler)
@@ -20,14 +18,14 @@ Result<Done, QString> PlatformShortcuts::registerShortcut(const QString &acceler
     if (auto grabbed = m_hotkeys->grab(accelerator); !grabbed)
         return grabbed;
     m_handlers.insert(accelerator, std::move(handler));
-    return Done{};
+    return Done {};
 }
 
 Result<Done, QString> PlatformShortcuts::unregisterShortcut(const QString &accelerator)
 {
     m_hotkeys->release(accelerator);
     m_handlers.remove(accelerator);
-    return Done{};
+    return Done {};
 }
 
 Result<bool, QString> PlatformShortcuts::isRegistered(const QString &accelerator) const

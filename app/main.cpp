@@ -1,0 +1,64 @@
+// The parlora executable: joins the native host (src/) and the pages' logic (ui/), which know
+// nothing of each other.
+#include "base/BuildConfig.h"
+#include "src/app/Host.h"
+#include "src/host/bridge/WindowLabels.h"
+#include "src/host/instance/InstanceSocketPath.h"
+#include "src/host/instance/SingleInstance.h"
+#include "src/host/login/LoginItems.h"
+#include "ui/core/service/NetworkTransport.h"
+#include "ui/core/settings/SettingsStore.h"
+#include "ui/pill/PillPage.h"
+
+#include <QApplication>
+#include <QQuickItem>
+
+using namespace parlora;
+
+namespace {
+
+app::InstanceRole claimInstance(
+    const QByteArrayList &arguments, host::StateRegistry &state, std::function<void()> showMain)
+{
+    host::InstanceClaim claim
+        = host::claimSingleInstance(host::instanceSocketPath(QString::fromUtf8(build::applicationId)), arguments);
+    if (claim.outcome == host::InstanceClaim::Outcome::handedOver)
+        return app::InstanceRole::Later;
+    if (claim.guard) {
+        QObject::connect(claim.guard.get(), &host::InstanceGuard::launchedAgain, claim.guard.get(),
+            [showMain = std::move(showMain)] { showMain(); });
+        // Held until the process ends; releasing it deletes the socket file.
+        state.manage(std::shared_ptr<host::InstanceGuard>(std::move(claim.guard)));
+    }
+    return app::InstanceRole::First;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // As the system gave it, before QApplication takes its own options out.
+    const QByteArrayList arguments(argv, argv + argc);
+    // Widgets, because the tray icon and its menu are Qt Widgets classes.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromUtf8(build::productName));
+    QApplication::setApplicationVersion(QString::fromUtf8(build::version));
+
+    // One store and one network transport for the whole process, shared by both windows.
+    SettingsStore store(SettingsStore::defaultFilePath());
+    const auto transport = std::make_shared<NetworkTransport>();
+
+    app::StartupHooks hooks;
+    hooks.claimInstance = [&arguments](host::StateRegistry &state, std::function<void()> showMain) {
+        return claimInstance(arguments, state, std::move(showMain));
+    };
+    hooks.createLoginItems = host::createLoginItems;
+    hooks.createPages = [&store, transport](app::Host &host) {
+        std::vector<std::unique_ptr<QObject>> pages;
+        QQuickView *pill = host.windows().window(host::pillWindowLabel);
+        pages.push_back(
+            std::make_unique<PillPage>(host.hostApi(host::pillWindowLabel), pill->rootObject(), store, transport));
+        return pages;
+    };
+    return app::run(std::move(hooks));
+}
