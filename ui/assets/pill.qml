@@ -1,4 +1,4 @@
-// The pill window's page: a capsule with a microphone and the dictation's status, on a
+// The pill window's page: one capsule with a microphone and the dictation's status, on a
 // transparent background so that only the capsule shows.
 import QtQuick
 
@@ -8,45 +8,42 @@ Item {
     // Set by the dictation controller.
     property string status
 
+    readonly property bool dark: system.window.hslLightness < 0.5
+
+    SystemPalette {
+        id: system
+    }
+
     Rectangle {
         anchors.fill: parent
-        radius: height / 2
-        color: "#e61c1c22"
-        border.color: "#33ffffff"
-        border.width: 1
+        radius: 28
+        color: pill.dark ? "#eb111827" : "#f2ffffff"
+
+        Accessible.role: Accessible.StatusBar
+        Accessible.name: pill.status
 
         Row {
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: parent.left
-            anchors.leftMargin: 12
-            anchors.right: parent.right
-            anchors.rightMargin: 18
-            spacing: 10
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 8
 
-            Rectangle {
-                width: 32
-                height: 32
-                radius: 16
-                color: "#e11d48"
-
-                Image {
-                    anchors.centerIn: parent
-                    source: "icons/microphone.svg"
-                    sourceSize: Qt.size(20, 20)
-                }
+            Image {
+                width: 18
+                height: 18
+                anchors.verticalCenter: parent.verticalCenter
+                source: pill.dark ? "icons/microphone-dark.svg" : "icons/microphone-light.svg"
+                sourceSize: Qt.size(36, 36)
             }
 
             Text {
-                width: parent.width - 42
+                width: parent.width - 18 - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.status
-                color: "#ffffff"
-                wrapMode: Text.WordWrap
-                maximumLineCount: 2
+                color: pill.dark ? "#f9fafb" : "#111827"
                 elide: Text.ElideRight
-                font.pixelSize: 12
-                Accessible.role: Accessible.StaticText
-                Accessible.name: pill.status
+                maximumLineCount: 1
+                font.pixelSize: 13
             }
         }
     }

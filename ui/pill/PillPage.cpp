@@ -112,6 +112,7 @@ void PillPage::rememberFocus(Callback<Done, QString> done)
 
 void PillPage::render(const QString &text)
 {
+    qCDebug(lcPill) << "status:" << text;
     if (m_root)
         m_root->setProperty("status", text);
 }
