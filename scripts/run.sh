@@ -7,13 +7,12 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release
-./scripts/dev-service.sh start build/release
 
-app=build/release/app/parlora
-if [ -x "$app" ]; then
-  trap './scripts/dev-service.sh stop' EXIT
-  "$app"
-else
-  echo "The desktop app is not built yet ($app)."
-  echo "The dictation service keeps running on http://127.0.0.1:8787; stop it with ./scripts/dev-service.sh stop."
+if [ -z "${DISPLAY:-}" ]; then
+  echo "Parlora needs an X11 desktop session, and DISPLAY is not set." >&2
+  echo "To try it without one: tests/env/session.sh ./scripts/run.sh" >&2
+  exit 1
 fi
+./scripts/dev-service.sh start build/release
+trap './scripts/dev-service.sh stop' EXIT
+build/release/app/parlora
