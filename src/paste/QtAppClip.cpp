@@ -69,7 +69,7 @@ Result<Done, QString> QtAppClip::writeImage(const RgbaImage &image)
         return err(QStringLiteral("The saved clipboard image is damaged."));
     return change([&image](QClipboard &clipboard) {
         const QImage view(reinterpret_cast<const uchar *>(image.rgba.constData()), image.width, image.height,
-            image.width * 4, QImage::Format_RGBA8888);
+            qsizetype(image.width) * 4, QImage::Format_RGBA8888);
         clipboard.setImage(view.copy());
     });
 }

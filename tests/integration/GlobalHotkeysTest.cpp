@@ -29,7 +29,7 @@ xcb_keycode_t keycodeOf(xcb_connection_t *connection, xcb_keysym_t keysym)
     const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
     xcb_keycode_t found = 0;
     for (int i = 0; i < count && found == 0; ++i) {
-        if (keysyms[i * mapping->keysyms_per_keycode] == keysym)
+        if (keysyms[std::size_t(i) * mapping->keysyms_per_keycode] == keysym)
             found = xcb_keycode_t(setup->min_keycode + i);
     }
     free(mapping);

@@ -187,7 +187,7 @@ protected:
         host,
         store,
         [this]() -> std::optional<ServiceClient> {
-            const auto token = store.get("parlora.token");
+            std::optional<QString> token = store.get("parlora.token");
             if (!token)
                 return std::nullopt;
             return createServiceClient({ QString::fromUtf8(server.baseUrl()), [token] { return token; }, transport });

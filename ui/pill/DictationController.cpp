@@ -206,8 +206,7 @@ void DictationController::paste(quint64 dictation, const QString &text)
             settle(PillStatus::of(PillStatus::Kind::inserted));
             return;
         }
-        const QString failure = pasted.error();
-        m_host.copy(text, whenAlive(this, [failure, settle](const Result<Done, QString> &) {
+        m_host.copy(text, whenAlive(this, [failure = pasted.error(), settle](const Result<Done, QString> &) {
             settle(failure.startsWith(QLatin1String("Allow ")) ? PillStatus::error(failure)
                                                                : PillStatus::of(PillStatus::Kind::copied));
         }));

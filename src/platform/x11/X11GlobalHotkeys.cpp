@@ -9,6 +9,9 @@
 #include <memory>
 
 // xkb.h names a struct member `explicit`.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wkeyword-macro"
+#endif
 #define explicit explicit_
 #include <xcb/xkb.h>
 #undef explicit
