@@ -111,7 +111,8 @@ int main(int argc, char **argv)
         host.shortcut(PillHost::KeyState::Pressed);
         runUntil([&] { return microphone.pendingRequests() > 0; });
         auto stream = microphone.grant();
-        runUntil([&] { return controller.phase() == DictationPhase::recording; });
+        // The capture's ticker runs once the microphone's samples are taken in.
+        runUntil([&] { return time->runningTimers() > 0; });
         for (auto said = 0ms; said < spoken; said += 20ms) {
             stream.lock()->speak(20ms);
             time->advance(20ms);
@@ -121,20 +122,26 @@ int main(int argc, char **argv)
         host.pasteKeysAt = -1;
         const qint64 released = host.clock.nsecsElapsed();
         host.shortcut(PillHost::KeyState::Released);
-        runUntil([&] { return host.pasteKeysAt >= 0; });
+        runUntil([&] { return host.pasteKeysAt >= 0 || controller.phase() == DictationPhase::idle; });
+        if (host.pasteKeysAt < 0) {
+            std::fprintf(stderr, "run %d ended without pasting\n", run);
+            return 1;
+        }
         const double latency = milliseconds(host.pasteKeysAt - released);
         if (run == 0)
             first = latency;
         else
             latencies.push_back(latency);
         runUntil([&] { return controller.phase() == DictationPhase::idle; });
+        // The finished session goes, and its ticker with it, before the next one starts.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         now += 1000;
     }
 
     std::sort(latencies.begin(), latencies.end());
     const auto at = [&](double share) { return latencies[size_t(share * double(latencies.size() - 1))]; };
-    std::printf("release to paste keys, %lld ms of speech, %d runs (target under 50 ms):\n",
-        static_cast<long long>(spoken.count()), runs);
+    std::printf("release to paste keys, %lld ms of speech (a %lld-byte upload), %d runs (target under 50 ms):\n",
+        static_cast<long long>(spoken.count()), static_cast<long long>(server.requests().last().body.size()), runs);
     std::printf("  median %.2f ms   p95 %.2f ms   max %.2f ms   first dictation %.2f ms\n", at(0.5), at(0.95),
         latencies.back(), first);
     return 0;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the client's latency from shortcut release to the paste keys, with a service that
-# answers at once: ./bench/dictation-latency.sh [preset] [runs] [speech milliseconds],
+# answers at once, for a short and a long dictation: ./bench/dictation-latency.sh [preset] [runs],
 # release by default (optimised code).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,4 +8,6 @@ preset=${1:-release}
 
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" --target dictation_latency_bench
-QT_QPA_PLATFORM=offscreen "build/$preset/bench/dictation_latency_bench" "${2:-200}" "${3:-3000}"
+for speech_ms in 3000 30000; do
+  "build/$preset/bench/dictation_latency_bench" "${2:-200}" "$speech_ms"
+done

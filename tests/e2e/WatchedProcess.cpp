@@ -29,7 +29,7 @@ bool WatchedProcess::start(const QString &program, const QStringList &arguments)
     return m_process.waitForStarted();
 }
 
-bool WatchedProcess::waitForLine(const QString &fragment, std::chrono::milliseconds patience)
+bool WatchedProcess::waitForLine(const QString &fragment, std::chrono::milliseconds patience) const
 {
     return waitUntil([&] { return saw(fragment); }, patience);
 }

@@ -20,7 +20,7 @@ public:
 
     bool start(const QString &program, const QStringList &arguments);
     // Runs the event loop until a line containing `fragment` has come; false after `patience`.
-    bool waitForLine(const QString &fragment, std::chrono::milliseconds patience = std::chrono::seconds(30));
+    bool waitForLine(const QString &fragment, std::chrono::milliseconds patience = std::chrono::seconds(30)) const;
     bool saw(const QString &fragment) const;
     // Lines that start with `prefix`, with the prefix taken off.
     QStringList linesAfter(const QString &prefix) const;
