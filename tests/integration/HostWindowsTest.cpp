@@ -83,12 +83,9 @@ TEST_F(HostWindows, ShowingThePillLeavesTheFocusWithTheOtherApplicationAndStaysA
     QProcess other;
     other.start(FOCUS_TARGET, { "another application" });
     ASSERT_TRUE(other.waitForStarted());
-    XWindow otherWindow = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        const auto windows = visibleWindows(other.processId(), "^another application$");
-        otherWindow = windows.isEmpty() ? 0 : windows.front();
-        return otherWindow != 0 && focusedWindow() == otherWindow;
-    }));
+    const std::optional<XWindow> focused = focusNewWindow(other.processId(), "^another application$");
+    ASSERT_TRUE(focused);
+    const XWindow otherWindow = *focused;
 
     const host::HostApi pill = m_host->hostApi(host::pillWindowLabel);
     ASSERT_TRUE(pill.setWindowPosition(QPoint(300, 400)).ok());

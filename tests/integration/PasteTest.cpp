@@ -1,6 +1,7 @@
 #include "src/paste/PasteService.h"
 #include "src/platform/PasteKeys.h"
 #include "tests/support/Await.h"
+#include "tests/support/DesktopTools.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestImage.h"
 
@@ -25,13 +26,11 @@ public:
         m_process.start(FOCUS_TARGET, args);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
             for (const QByteArray &line : m_process.readAllStandardOutput().split('\n')) {
-                if (line == "focused")
-                    m_focused = true;
-                else if (line.startsWith("text:"))
+                if (line.startsWith("text:"))
                     m_text = QString::fromUtf8(line.mid(5));
             }
         });
-        EXPECT_TRUE(waitUntil([this] { return m_focused; })) << "the target never got the focus";
+        EXPECT_TRUE(focusNewWindow(m_process.processId())) << "the target never got the focus";
     }
     ~PasteTarget()
     {
@@ -42,7 +41,6 @@ public:
 
 private:
     QProcess m_process;
-    bool m_focused = false;
     QString m_text;
 };
 

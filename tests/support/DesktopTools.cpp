@@ -1,5 +1,7 @@
 #include "tests/support/DesktopTools.h"
 
+#include "tests/support/Await.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -60,6 +62,22 @@ QList<XWindow> allWindows(qint64 pid, const QString &titlePattern)
 XWindow focusedWindow()
 {
     return runTool(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }).value_or(QString()).toULongLong();
+}
+
+std::optional<XWindow> focusNewWindow(qint64 pid, const QString &titlePattern)
+{
+    XWindow window = 0;
+    const bool focused = waitUntil([&] {
+        const QList<XWindow> windows = visibleWindows(pid, titlePattern);
+        window = windows.isEmpty() ? 0 : windows.front();
+        if (window == 0)
+            return false;
+        if (focusedWindow() == window)
+            return true;
+        runTool(QStringLiteral("xdotool"), { QStringLiteral("windowactivate"), QString::number(window) });
+        return false;
+    });
+    return focused ? std::optional(window) : std::nullopt;
 }
 
 QRect windowGeometry(XWindow window)

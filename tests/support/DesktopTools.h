@@ -21,6 +21,10 @@ std::optional<QString> runTool(const QString &program, const QStringList &args);
 QList<XWindow> visibleWindows(qint64 pid, const QString &titlePattern = {});
 QList<XWindow> allWindows(qint64 pid, const QString &titlePattern = {});
 XWindow focusedWindow();
+// Waits for a visible window of process `pid` whose title matches `titlePattern` and gives it the
+// keyboard focus, as a user's click would (the window manager may not focus a new window of its
+// own accord); the window, or none when that did not happen within 20 s.
+std::optional<XWindow> focusNewWindow(qint64 pid, const QString &titlePattern = {});
 // The window's position on the screen and its size.
 QRect windowGeometry(XWindow window);
 bool isViewable(XWindow window);

@@ -32,6 +32,5 @@ int main(int argc, char **argv)
             out << "focused" << Qt::endl;
     });
     field.show();
-    field.activateWindow();
     return QApplication::exec();
 }
