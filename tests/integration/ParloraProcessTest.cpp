@@ -3,6 +3,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,12 @@ protected:
     void start()
     {
         m_parlora.setProcessChannelMode(QProcess::ForwardedChannels);
+        // Its own home, so that the user's settings and autostart entry stay untouched.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", m_home.path());
+        environment.remove("XDG_CONFIG_HOME");
+        environment.remove("XDG_DATA_HOME");
+        m_parlora.setProcessEnvironment(environment);
         m_parlora.start(PARLORA_EXECUTABLE);
         ASSERT_TRUE(m_parlora.waitForStarted());
         ASSERT_TRUE(waitUntil([this] {
@@ -51,6 +58,7 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return !isViewable(m_main); }));
     }
 
+    QTemporaryDir m_home;
     QProcess m_parlora;
     QProcess m_trayHost;
     XWindow m_main = 0;
