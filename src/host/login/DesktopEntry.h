@@ -5,7 +5,7 @@
 
 namespace parlora::host {
 
-// One argument of a desktop entry's Exec key, quoted where the Desktop Entry Specification
+// One argument of a desktop entry's Exec key, quoted where freedesktop.org's desktop entry rules
 // requires it, before the key's own string escaping.
 QString execArgument(const QString &argument);
 
