@@ -6,7 +6,7 @@
 namespace parlora::host {
 
 // One argument of a desktop entry's Exec key, quoted where freedesktop.org's desktop entry rules
-// requires it, before the key's own string escaping.
+// require it, before the key's own string escaping.
 QString execArgument(const QString &argument);
 
 // An XDG autostart entry named `name` that starts `programPath` with no arguments.
