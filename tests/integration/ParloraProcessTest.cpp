@@ -71,11 +71,16 @@ TEST_F(ParloraProcess, StartsWithMainShownAndFocusedAndThePillHiddenEvenWithoutA
     start();
     EXPECT_EQ(visibleWindows(m_parlora.processId(), "^Parlora$"), QList<XWindow> { m_main });
 
-    const auto windows = allWindows(m_parlora.processId(), "^Parlora$");
-    const auto pill = std::find_if(
-        windows.begin(), windows.end(), [](XWindow window) { return windowGeometry(window).size() == QSize(240, 56); });
-    ASSERT_NE(pill, windows.end()) << "no pill window";
-    EXPECT_FALSE(isViewable(*pill));
+    // The pill is created right after the main window has been shown.
+    XWindow pill = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const XWindow window : allWindows(m_parlora.processId(), "^Parlora$")) {
+            if (windowGeometry(window).size() == QSize(240, 56))
+                pill = window;
+        }
+        return pill != 0;
+    })) << "no pill window";
+    EXPECT_FALSE(isViewable(pill));
 }
 
 TEST_F(ParloraProcess, ClosingMainHidesItAndTheProcessLivesOn)

@@ -77,7 +77,8 @@ TEST(ServiceExecutableTest, ServesFromAPrivateDataFolderUntilTerminated)
     EXPECT_EQ(mode(data + "/service.sqlite3"), 0600U);
 
     process.terminate();
-    ASSERT_TRUE(process.waitForFinished(10'000));
+    // The recognisers finish loading their models first, which takes long under sanitizers.
+    ASSERT_TRUE(process.waitForFinished(90'000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
 }
