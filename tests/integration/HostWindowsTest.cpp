@@ -137,8 +137,13 @@ TEST_F(HostWindows, ShowMainWindowRestoresAMinimisedMainAndFocusesIt)
         [this] { m_main->showMinimized(); },
     };
     for (const auto &minimise : minimisers) {
-        minimise();
-        ASSERT_TRUE(waitUntil([&] { return !isViewable(xWindow(*m_main)); }));
+        int polls = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            // A request made before the window manager has taken the window on is lost: ask again.
+            if (polls++ % 20 == 0)
+                minimise();
+            return !isViewable(xWindow(*m_main));
+        }));
 
         const auto answer = await<QJsonValue, QString>([&](host::CommandReply reply) {
             m_host->hostApi(host::pillWindowLabel).invoke("show_main_window", {}, std::move(reply));
