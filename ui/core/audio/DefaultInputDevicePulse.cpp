@@ -74,6 +74,10 @@ std::optional<QByteArray> pulseDefaultSourceName()
     if (!answer.received)
         qCWarning(lcAudio) << "no default source from the sound server:"
                            << pa_strerror(pa_context_errno(context.get()));
+    // Let the loop retire the connection's I/O events before it is freed; freeing it with
+    // events still being retired trips libpulse's own consistency check.
+    context.reset();
+    pa_mainloop_iterate(loop.get(), 0, nullptr);
     return answer.name;
 }
 
