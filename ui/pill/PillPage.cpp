@@ -17,7 +17,7 @@ namespace {
 DictationController::GetApi clientForStoredToken(const SettingsStore &store, std::shared_ptr<HttpTransport> transport)
 {
     return [&store, transport = std::move(transport)]() -> std::optional<ServiceClient> {
-        const std::optional<QString> token = store.get(settings_keys::token);
+        std::optional<QString> token = store.get(settings_keys::token);
         if (!token || token->isEmpty())
             return std::nullopt;
         return createServiceClient({ defaultServiceBaseUrl(), [token] { return token; }, transport });

@@ -17,7 +17,7 @@ Result<Done, QString> PlatformShortcuts::registerShortcut(const QString &acceler
 {
     if (auto grabbed = m_hotkeys->grab(accelerator); !grabbed)
         return grabbed;
-    m_handlers.insert(accelerator, std::move(handler));
+    m_handlers.insert(accelerator, handler);
     return Done {};
 }
 
