@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "base/LogCategory.h"
 
-// Off unless enabled, e.g. QT_LOGGING_RULES="parlora.*=true". Never log the password or token.
-Q_DECLARE_LOGGING_CATEGORY(lcDevSignIn)
+// Never log the password or token.
+PARLORA_LOG_CATEGORY(lcDevSignIn, "devsignin")

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "base/LogCategory.h"
 
-// Off unless enabled, e.g. QT_LOGGING_RULES="parlora.*=true". Never log command arguments or
-// event payloads: they may carry dictated text.
-Q_DECLARE_LOGGING_CATEGORY(lcBridge)
+// Never log command arguments or event payloads: they may carry dictated text.
+PARLORA_LOG_CATEGORY(lcBridge, "bridge")

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "base/LogCategory.h"
 
-// Off unless enabled, e.g. QT_LOGGING_RULES="parlora.audio=true".
-Q_DECLARE_LOGGING_CATEGORY(lcAudio)
+PARLORA_LOG_CATEGORY(lcAudio, "audio")

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "base/LogCategory.h"
 
-// Off unless enabled, e.g. QT_LOGGING_RULES="parlora.recording=true".
-Q_DECLARE_LOGGING_CATEGORY(lcRecording)
+PARLORA_LOG_CATEGORY(lcRecording, "recording")

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "base/LogCategory.h"
 
-// Off unless enabled, e.g. QT_LOGGING_RULES="parlora.*=true". Never log headers or bodies: they
-// carry the bearer token and passwords.
-Q_DECLARE_LOGGING_CATEGORY(lcService)
+// Never log headers or bodies: they carry the bearer token and passwords.
+PARLORA_LOG_CATEGORY(lcService, "service")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "base/LogCategory.h"
 
-// Off unless enabled, e.g. QT_LOGGING_RULES="parlora.*=true". Never log values: one is the token.
-Q_DECLARE_LOGGING_CATEGORY(lcSettings)
+// Never log values: one is the token.
+PARLORA_LOG_CATEGORY(lcSettings, "settings")

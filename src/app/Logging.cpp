@@ -1,3 +1,0 @@
-#include "src/app/Logging.h"
-
-Q_LOGGING_CATEGORY(lcApp, "parlora.app", QtFatalMsg)

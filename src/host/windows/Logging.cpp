@@ -1,3 +1,0 @@
-#include "src/host/windows/Logging.h"
-
-Q_LOGGING_CATEGORY(lcWindows, "parlora.windows", QtFatalMsg)

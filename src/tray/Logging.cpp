@@ -1,3 +1,0 @@
-#include "src/tray/Logging.h"
-
-Q_LOGGING_CATEGORY(lcTray, "parlora.tray", QtFatalMsg)

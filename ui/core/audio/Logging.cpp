@@ -1,3 +1,0 @@
-#include "ui/core/audio/Logging.h"
-
-Q_LOGGING_CATEGORY(lcAudio, "parlora.audio", QtFatalMsg)

@@ -1,3 +1,0 @@
-#include "ui/core/recording/Logging.h"
-
-Q_LOGGING_CATEGORY(lcRecording, "parlora.recording", QtFatalMsg)
