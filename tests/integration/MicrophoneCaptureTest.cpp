@@ -2,8 +2,8 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WebmProbe.h"
 #include "ui/core/audio/QtAudioStream.h"
+#include "ui/core/errors/UserMessage.h"
 #include "ui/core/recording/RecordingSession.h"
-#include "ui/core/service/UserMessage.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -47,6 +47,29 @@ QStringList sourcesRecordedHere()
             recorded.append(names.value(stream["source"].toInt()));
     }
     return recorded;
+}
+
+struct PluggedMicrophone {
+    QAudioDevice device; // null when it never showed up
+    QString sinkModule;
+    QString sourceModule;
+};
+
+// A microphone of its own, so that unplugging it disturbs no other test.
+PluggedMicrophone plugMicrophone(const QString &name)
+{
+    PluggedMicrophone plugged;
+    plugged.sinkModule = pactl({ "load-module", "module-null-sink", "sink_name=" + name, "rate=48000", "channels=1" });
+    plugged.sourceModule = pactl(
+        { "load-module", "module-remap-source", "source_name=" + name + "_mic", "master=" + name + ".monitor" });
+    waitUntil([&] {
+        for (const QAudioDevice &input : QMediaDevices::audioInputs()) {
+            if (input.id() == name + "_mic")
+                plugged.device = input;
+        }
+        return !plugged.device.isNull();
+    });
+    return plugged;
 }
 
 class MicrophoneCaptureTest : public ::testing::Test
@@ -140,20 +163,9 @@ TEST_F(MicrophoneCaptureTest, RecordsFromTheSystemDefaultRatherThanTheFirstListe
 
 TEST_F(MicrophoneCaptureTest, UnpluggedMicrophoneIsReleasedAndWhatItHeardIsKept)
 {
-    // A microphone of its own, so that unplugging it disturbs no other test.
-    const QString sink
-        = pactl({ "load-module", "module-null-sink", "sink_name=unplugged", "rate=48000", "channels=1" });
-    const QString remap
-        = pactl({ "load-module", "module-remap-source", "source_name=unplugged_mic", "master=unplugged.monitor" });
-    QAudioDevice device;
-    ASSERT_TRUE(waitUntil([&] {
-        for (const QAudioDevice &input : QMediaDevices::audioInputs()) {
-            if (input.id() == "unplugged_mic")
-                device = input;
-        }
-        return !device.isNull();
-    }));
-    makeSession([device](StreamReply reply) {
+    const PluggedMicrophone microphone = plugMicrophone(QStringLiteral("unplugged"));
+    ASSERT_FALSE(microphone.device.isNull());
+    makeSession([device = microphone.device](StreamReply reply) {
         auto stream = QtAudioStream::open(device);
         if (stream.ok())
             reply(std::shared_ptr<AudioStream>(std::move(stream).value()));
@@ -163,7 +175,7 @@ TEST_F(MicrophoneCaptureTest, UnpluggedMicrophoneIsReleasedAndWhatItHeardIsKept)
     start();
     ASSERT_TRUE(waitUntil([&] { return lastTick >= 1; }));
 
-    pactl({ "unload-module", remap });
+    pactl({ "unload-module", microphone.sourceModule });
     ASSERT_TRUE(waitUntil([&] { return sourcesRecordedHere().isEmpty(); }, 5s));
     const auto stopped = stop();
     ASSERT_TRUE(stopped.ok());
@@ -171,7 +183,16 @@ TEST_F(MicrophoneCaptureTest, UnpluggedMicrophoneIsReleasedAndWhatItHeardIsKept)
     const DecodedAudio decoded = decodeWithFfmpeg(clips[0].bytes);
     EXPECT_EQ(decoded.errors, "");
     EXPECT_FALSE(decoded.samples.empty()) << "what was heard before the loss";
-    pactl({ "unload-module", sink });
+    pactl({ "unload-module", microphone.sinkModule });
+}
+
+TEST_F(MicrophoneCaptureTest, NoMicrophoneIsNotReportedAsARefusal)
+{
+    // What the default-device lookup yields on a sound server without any source.
+    const auto missing = QtAudioStream::open(QAudioDevice());
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(std::holds_alternative<MicrophoneUnavailable>(missing.error()));
+    EXPECT_EQ(userMessage(missing.error()), "No microphone was found. Connect one and try again.");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHttpServer.h"
-#include "ui/core/service/UserMessage.h"
+#include "ui/core/errors/UserMessage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -100,7 +100,7 @@ TEST(LaunchAgentPlistTest, IsTheLaunchdLayoutByteForByteWithEscapedText)
         withArguments.contains("\n  <array><string>/p</string><string>--hidden</string><string>x</string></array>\n"));
 }
 
-TEST(DesktopEntryTest, ExecArgumentsAreQuotedAndEscapedWhereTheSpecificationSays)
+TEST(DesktopEntryTest, ExecArgumentsAreQuotedAndEscapedWhereTheDesktopEntryRulesSay)
 {
     const struct {
         QString argument;

@@ -2,7 +2,7 @@
 
 #include "tests/support/FakeMicrophone.h"
 #include "tests/support/FakeTimekeeper.h"
-#include "ui/core/service/ApiError.h"
+#include "ui/core/errors/Error.h"
 #include "ui/core/service/Records.h"
 
 #include <QCoreApplication>

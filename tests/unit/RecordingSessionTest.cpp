@@ -2,7 +2,7 @@
 
 #include "tests/support/Await.h"
 #include "tests/unit/RecordingFixture.h"
-#include "ui/core/service/UserMessage.h"
+#include "ui/core/errors/UserMessage.h"
 
 #include <gtest/gtest.h>
 

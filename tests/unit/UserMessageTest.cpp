@@ -1,4 +1,4 @@
-#include "ui/core/service/UserMessage.h"
+#include "ui/core/errors/UserMessage.h"
 
 #include "tests/support/QtPrinters.h"
 
@@ -61,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserMessage,
                               "3:00:00\u202fPM.") },
         MessageCase { "microphone refused", NotAllowedError { "Permission denied" },
             "Microphone access was denied. Allow it in your browser or system settings." },
+        MessageCase { "no microphone", MicrophoneUnavailable { MicrophoneUnavailable::Reason::missing },
+            "No microphone was found. Connect one and try again." },
+        MessageCase { "a microphone that will not open",
+            MicrophoneUnavailable { MicrophoneUnavailable::Reason::unopenable },
+            "The microphone couldn't be opened. It may be unplugged or in use by another app." },
         MessageCase { "any other error", Failure { "Disk full." }, "Disk full." },
         MessageCase { "an error without a message", Failure {}, "Something went wrong." }),
     [](const auto &param) {

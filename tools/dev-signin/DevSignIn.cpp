@@ -1,7 +1,7 @@
 #include "tools/dev-signin/DevSignIn.h"
 
 #include "tools/dev-signin/Logging.h"
-#include "ui/core/service/UserMessage.h"
+#include "ui/core/errors/UserMessage.h"
 #include "ui/core/settings/SettingsKeys.h"
 
 #include <QDir>

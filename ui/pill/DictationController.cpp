@@ -1,6 +1,6 @@
 #include "ui/pill/DictationController.h"
 
-#include "ui/core/service/UserMessage.h"
+#include "ui/core/errors/UserMessage.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/Logging.h"
 #include "ui/pill/ShortcutCatalog.h"

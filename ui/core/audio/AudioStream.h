@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Async.h"
-#include "ui/core/service/ApiError.h"
+#include "ui/core/errors/Error.h"
 
 #include <QObject>
 
@@ -36,7 +36,8 @@ signals:
 using StreamReply = Callback<std::shared_ptr<AudioStream>, Error>;
 
 // Asks for a capture stream from the default input device. Fails with NotAllowedError when the
-// system refuses access and with a Failure when there is no usable device. A stream that its
+// system refuses access, with MicrophoneUnavailable when there is no device or it will not open,
+// and with a Failure otherwise. A stream that its
 // requester no longer wants is stopped when the last reference to it goes.
 using GetStream = std::function<void(StreamReply)>;
 

@@ -37,7 +37,7 @@ qint16 toInt16(float sample)
 Result<std::shared_ptr<QtAudioStream>, Error> QtAudioStream::open(const QAudioDevice &device)
 {
     if (device.isNull())
-        return err(Error(Failure { QStringLiteral("No microphone was found. Connect one and try again.") }));
+        return err(Error(MicrophoneUnavailable { MicrophoneUnavailable::Reason::missing }));
     // 16-bit is what the encoder takes; sound servers that lack it offer floating point.
     QAudioFormat format = captureFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
@@ -68,9 +68,10 @@ std::optional<Error> QtAudioStream::start(const QAudioDevice &device)
     if (!m_input || error != QAudio::NoError) {
         qCWarning(lcAudio) << "cannot open" << device.description() << error;
         stop();
-        // Qt reports a refusal by the system (a privacy setting or a sandbox) as an open error.
+        // The sound server grants every local client its sources, so an open error here is a
+        // device that went away or is held, never a refusal.
         if (error == QAudio::OpenError)
-            return Error(NotAllowedError { QStringLiteral("The system refused access to the microphone.") });
+            return Error(MicrophoneUnavailable { MicrophoneUnavailable::Reason::unopenable });
         return Error(Failure { QStringLiteral("The microphone could not be started.") });
     }
     qCDebug(lcAudio) << "capturing from" << device.description() << m_format.sampleFormat();

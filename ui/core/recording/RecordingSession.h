@@ -3,7 +3,7 @@
 #include "base/Async.h"
 #include "ui/core/audio/AudioStream.h"
 #include "ui/core/audio/Timekeeper.h"
-#include "ui/core/service/ApiError.h"
+#include "ui/core/errors/Error.h"
 #include "ui/core/service/Records.h"
 
 #include <QObject>

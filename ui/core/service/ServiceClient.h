@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/service/ApiError.h"
+#include "ui/core/errors/ApiError.h"
 #include "ui/core/service/HttpTransport.h"
 #include "ui/core/service/Records.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/service/ApiError.h"
+#include "ui/core/errors/Error.h"
 
 namespace parlora {
 

@@ -1,4 +1,4 @@
-#include "ui/core/service/LocalDateTime.h"
+#include "ui/core/locale/LocalDateTime.h"
 
 #include <QLocale>
 

@@ -1,6 +1,6 @@
-#include "ui/core/service/UserMessage.h"
+#include "ui/core/errors/UserMessage.h"
 
-#include "ui/core/service/LocalDateTime.h"
+#include "ui/core/locale/LocalDateTime.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -62,6 +62,11 @@ QString userMessage(const Error &error)
         return apiMessage(*api);
     if (std::holds_alternative<NotAllowedError>(error))
         return QStringLiteral("Microphone access was denied. Allow it in your browser or system settings.");
+    if (const auto *microphone = std::get_if<MicrophoneUnavailable>(&error)) {
+        if (microphone->reason == MicrophoneUnavailable::Reason::missing)
+            return QStringLiteral("No microphone was found. Connect one and try again.");
+        return QStringLiteral("The microphone couldn't be opened. It may be unplugged or in use by another app.");
+    }
     const QString &message = std::get<Failure>(error).message;
     return message.isEmpty() ? QStringLiteral("Something went wrong.") : message;
 }
