@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QMutex>
 #include <QString>
 
@@ -9,9 +8,11 @@
 namespace parlora {
 
 // The user's token and choices: one JSON object of key -> text in a file only the user can read.
-// Read once, then served from memory; every change rewrites the file atomically. Never fails
-// towards its callers: an unreadable file reads as empty, a failed write is only logged. Safe to
-// share between threads; one store per process.
+// Every call reads the file afresh, so that the other processes of ours that share it (the
+// development sign-in tool, a second window's process) are seen at once; a change is a locked
+// read-modify-write that keeps every key it does not touch. Never fails towards its callers: an
+// unreadable file reads as empty, a failed write is only logged, and a file that cannot be parsed
+// is moved aside rather than written over. Safe to share between threads.
 class SettingsStore
 {
 public:
@@ -27,12 +28,11 @@ public:
     QString filePath() const { return m_filePath; }
 
 private:
-    const QHash<QString, QString> &values() const;
-    void write() const;
+    template <typename Change>
+    void change(Change change);
 
     const QString m_filePath;
     mutable QMutex m_mutex;
-    mutable std::optional<QHash<QString, QString>> m_values;
 };
 
 } // namespace parlora
