@@ -37,6 +37,7 @@ Item {
             }
 
             Text {
+                objectName: "statusText"
                 width: parent.width - 18 - parent.spacing
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.status
