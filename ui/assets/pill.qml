@@ -10,6 +10,24 @@ Item {
 
     readonly property bool dark: system.window.hslLightness < 0.5
 
+    // The status is shown whole: the first of these layouts that holds it, from one line at the
+    // normal size to three lines of a smaller type for the longest errors.
+    readonly property var layouts: [
+        { pixelSize: 13, lines: 1 },
+        { pixelSize: 12, lines: 2 },
+        { pixelSize: 11, lines: 2 },
+        { pixelSize: 11, lines: 3 },
+        { pixelSize: 10, lines: 3 }
+    ]
+
+    function fitStatus() {
+        for (const layout of layouts) {
+            statusText.font.pixelSize = layout.pixelSize;
+            if (statusText.lineCount <= layout.lines && !statusText.truncated)
+                return;
+        }
+    }
+
     SystemPalette {
         id: system
     }
@@ -26,6 +44,8 @@ Item {
             anchors.fill: parent
             anchors.leftMargin: 16
             anchors.rightMargin: 16
+            anchors.topMargin: 6
+            anchors.bottomMargin: 6
             spacing: 8
 
             Image {
@@ -37,13 +57,20 @@ Item {
             }
 
             Text {
+                id: statusText
+                objectName: "statusText"
                 width: parent.width - 18 - parent.spacing
-                anchors.verticalCenter: parent.verticalCenter
+                height: parent.height
+                verticalAlignment: Text.AlignVCenter
                 text: pill.status
                 color: pill.dark ? "#f9fafb" : "#111827"
+                wrapMode: Text.WordWrap
+                // Only a text longer than any the pill is given (a server's own message) is cut.
+                maximumLineCount: 3
                 elide: Text.ElideRight
-                maximumLineCount: 1
                 font.pixelSize: 13
+
+                onTextChanged: pill.fitStatus()
             }
         }
     }
