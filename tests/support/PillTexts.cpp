@@ -1,6 +1,6 @@
 #include "tests/support/PillTexts.h"
 
-#include "ui/core/service/UserMessage.h"
+#include "ui/core/errors/UserMessage.h"
 #include "ui/pill/PillStatus.h"
 
 #include <QDateTime>
@@ -37,8 +37,9 @@ std::vector<PillText> pillTexts()
         { "stt-failed-ref", userMessage(ApiError { {}, 503, "stt_failed", {}, requestId }) },
         { "microphone-denied", userMessage(NotAllowedError { "The system refused access to the microphone." }) },
         { "unknown-failure", userMessage(Failure {}) },
+        { "no-microphone", userMessage(MicrophoneUnavailable { MicrophoneUnavailable::Reason::missing }) },
+        { "microphone-unopenable", userMessage(MicrophoneUnavailable { MicrophoneUnavailable::Reason::unopenable }) },
         // Made inside the microphone and paste-key backends, where no call can reach them here.
-        { "no-microphone", "No microphone was found. Connect one and try again." },
         { "microphone-format", "The microphone cannot record 48 kHz mono audio." },
         { "microphone-start", "The microphone could not be started." },
         { "paste-no-xtest",
