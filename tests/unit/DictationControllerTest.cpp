@@ -237,6 +237,9 @@ TEST_F(DictationControllerTest, TapStartsAndTheNextPressStops)
     ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
     release(2100);
     press(2200); // while working: nothing
+    EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
+    EXPECT_EQ(microphone.pendingRequests(), 0);
+    EXPECT_EQ(host.text, QString::fromUtf8("Working…"));
     release(2250);
     host.finishPaste(Done {});
     settle();
@@ -418,6 +421,17 @@ TEST_F(DictationControllerTest, ShortcutChanges)
     EXPECT_FALSE(host.holds("Alt+Shift+D"));
     EXPECT_FALSE(host.holds(dictate));
     EXPECT_TRUE(host.holds("CommandOrControl+Shift+D"));
+
+    // Two refused changes before either is answered: the last working one is held again.
+    host.taken.insert("Alt+Shift+D");
+    host.taken.insert("F9");
+    first.reset();
+    second.reset();
+    controller.setShortcut("Alt+Shift+D", [&](bool ok) { first = ok; });
+    controller.setShortcut("F9", [&](bool ok) { second = ok; });
+    ASSERT_TRUE(waitUntil([&] { return first && second; }));
+    EXPECT_FALSE(*first || *second);
+    ASSERT_TRUE(waitUntil([&] { return host.holds("CommandOrControl+Shift+D"); }));
 }
 
 TEST_F(DictationControllerTest, SettingsChangedTakesUpTheStoredShortcutAndAnswers)

@@ -2,8 +2,6 @@
 
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/settings/SettingsStore.h"
-#include "ui/pill/Logging.h"
-#include "ui/pill/ShortcutCatalog.h"
 
 namespace parlora {
 namespace {
@@ -19,57 +17,21 @@ DictationController::DictationController(Dependencies dependencies)
     , m_getApi(std::move(dependencies.getApi))
     , m_createSession(dependencies.createSession ? std::move(dependencies.createSession) : CreateSession(createSession))
     , m_gestures(std::move(dependencies.clock))
-{
-    m_hideTimer.setSingleShot(true);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] { m_host.hide(); });
-}
+    , m_display(m_host)
+    , m_cancelKey(m_host, [this] { cancel(); })
+    , m_shortcut(m_host, m_store, whenAlive(this, [this](PillHost::KeyState state) { onShortcut(state); }))
+{ }
 
 DictationController::~DictationController() = default;
 
 void DictationController::start()
 {
-    takeUpShortcut();
-    m_host.listen(shortcuts::settingsChangedEvent, whenAlive(this, [this](const QJsonValue &) { takeUpShortcut(); }));
-}
-
-void DictationController::takeUpShortcut()
-{
-    const QString accelerator = readShortcut(m_store);
-    setShortcut(accelerator, [this, accelerator](bool ok) {
-        m_host.emitEvent(shortcuts::shortcutResultEvent, shortcutResult(accelerator, ok));
-    });
-}
-
-PillHost::ShortcutHandler DictationController::dictationHandler()
-{
-    return whenAlive(this, [this](PillHost::KeyState state) { onShortcut(state); });
+    m_shortcut.start();
 }
 
 void DictationController::setShortcut(const QString &accelerator, std::function<void(bool ok)> done)
 {
-    if (m_shortcut == accelerator) {
-        done(true);
-        return;
-    }
-    const std::optional<QString> previous = m_shortcut;
-    if (previous)
-        m_host.unregisterShortcut(*previous, ignore);
-    // Held tentatively, so that a second change made before this one is answered releases it.
-    m_shortcut = accelerator;
-    m_host.registerShortcut(accelerator, dictationHandler(),
-        whenAlive(this, [this, accelerator, previous, done](Result<Done, QString> result) {
-            if (result.ok()) {
-                done(true);
-                return;
-            }
-            qCInfo(lcPill) << "shortcut refused:" << result.error();
-            if (m_shortcut == accelerator) {
-                m_shortcut = previous;
-                if (previous)
-                    m_host.registerShortcut(*previous, dictationHandler(), ignore);
-            }
-            done(false);
-        }));
+    m_shortcut.change(accelerator, std::move(done));
 }
 
 void DictationController::onShortcut(PillHost::KeyState state)
@@ -85,7 +47,7 @@ void DictationController::onShortcut(PillHost::KeyState state)
 void DictationController::begin()
 {
     m_phase = DictationPhase::recording;
-    m_hideTimer.stop();
+    m_display.keepShowing();
     m_startRun = std::make_shared<StartRun>();
     startSteps(m_startRun);
 }
@@ -93,7 +55,6 @@ void DictationController::begin()
 void DictationController::startSteps(const std::shared_ptr<StartRun> &run)
 {
     m_host.rememberFocus(ignore);
-
     const std::optional<ServiceClient> client = m_getApi();
     if (!client) {
         m_host.show(ignore);
@@ -102,10 +63,19 @@ void DictationController::startSteps(const std::shared_ptr<StartRun> &run)
         run->resolve(false);
         return;
     }
+    const auto made = std::make_shared<SessionRef>();
+    setSession(m_createSession(sessionOptions(*client, made)));
+    *made = m_session.get();
+    m_display.show(PillStatus::listening(0));
+    m_host.show(whenAlive(this,
+        [this, session = SessionRef(m_session.get()), run](const Result<Done, QString> &) { record(session, run); }));
+}
 
+SessionOptions DictationController::sessionOptions(const ServiceClient &client, const std::shared_ptr<SessionRef> &made)
+{
     if (!m_catalog) {
         m_catalog = std::make_shared<Eventual<std::optional<LanguageCatalog>>>();
-        client->languages([catalog = m_catalog](Result<LanguageCatalog, ApiError> result) {
+        client.languages([catalog = m_catalog](Result<LanguageCatalog, ApiError> result) {
             catalog->resolve(result.ok() ? std::optional(result.value()) : std::nullopt);
         });
     }
@@ -115,54 +85,40 @@ void DictationController::startSteps(const std::shared_ptr<StartRun> &run)
         options->resolve(resolveOptions(store, catalog));
     });
 
-    const quint64 dictation = m_dictation + 1;
-    SessionOptions sessionOptions;
-    sessionOptions.transcribe
-        = [client = *client, options](const AudioData &clip, Callback<TranscriptionResult, Error> done) {
-              options->then([client, clip, done](const DictationOptions &chosen) {
-                  client.transcribe(clip, chosen.tone, { chosen.language, chosen.translate },
-                      [done](Result<TranscriptionResult, ApiError> result) {
-                          if (result.ok())
-                              done(std::move(result).value());
-                          else
-                              done(err(Error(std::move(result).error())));
-                      });
-              });
-          };
-    sessionOptions.onTick = [this, dictation](int seconds) {
-        if (isCurrent(dictation) && m_phase == DictationPhase::recording)
-            show(PillStatus::listening(seconds));
+    SessionOptions result;
+    result.transcribe = [client, options](const AudioData &clip, Callback<TranscriptionResult, Error> done) {
+        options->then([client, clip, done](const DictationOptions &chosen) {
+            client.transcribe(clip, chosen.tone, { chosen.language, chosen.translate },
+                [done](Result<TranscriptionResult, ApiError> transcribed) {
+                    if (transcribed.ok())
+                        done(std::move(transcribed).value());
+                    else
+                        done(err(Error(std::move(transcribed).error())));
+                });
+        });
     };
-    sessionOptions.onLimit = [this, dictation] {
-        if (isCurrent(dictation))
+    result.onTick = [this, made](int seconds) {
+        if (isCurrent(*made) && m_phase == DictationPhase::recording)
+            m_display.show(PillStatus::listening(seconds));
+    };
+    result.onLimit = [this, made] {
+        if (isCurrent(*made))
             stop();
     };
-    setSession(m_createSession(std::move(sessionOptions)));
-    show(PillStatus::listening(0));
+    return result;
+}
 
-    m_host.show(whenAlive(this, [this, dictation, run](const Result<Done, QString> &) {
-        if (!isCurrent(dictation)) {
-            run->resolve(false);
-            return;
-        }
-        if (!m_cancelKeyHeld) {
-            m_cancelKeyHeld = true;
-            m_host.registerShortcut(shortcuts::cancelKey,
-                whenAlive(this,
-                    [this](PillHost::KeyState state) {
-                        if (state == PillHost::KeyState::Pressed)
-                            cancel();
-                    }),
-                whenAlive(this, [this](const Result<Done, QString> &result) {
-                    if (!result.ok())
-                        m_cancelKeyHeld = false;
-                }));
-        }
-        m_session->start(whenAlive(this, [this, dictation, run](Result<Done, Error> result) {
-            if (!result.ok() && isCurrent(dictation))
-                fail(result.error());
-            run->resolve(result.ok() && isCurrent(dictation));
-        }));
+void DictationController::record(const SessionRef &session, const std::shared_ptr<StartRun> &run)
+{
+    if (!isCurrent(session)) {
+        run->resolve(false);
+        return;
+    }
+    m_cancelKey.hold();
+    m_session->start(whenAlive(this, [this, session, run](Result<Done, Error> result) {
+        if (!result.ok() && isCurrent(session))
+            fail(result.error());
+        run->resolve(result.ok() && isCurrent(session));
     }));
 }
 
@@ -171,13 +127,12 @@ void DictationController::stop()
     if (m_phase != DictationPhase::recording || !m_startRun)
         return;
     m_phase = DictationPhase::transcribing;
-    const quint64 dictation = m_dictation;
-    m_startRun->then(whenAlive(this, [this, dictation](bool began) {
-        if (!began || !isCurrent(dictation))
+    m_startRun->then(whenAlive(this, [this, session = SessionRef(m_session.get())](bool began) {
+        if (!began || !isCurrent(session))
             return;
-        show(PillStatus::of(PillStatus::Kind::working));
-        m_session->stop(whenAlive(this, [this, dictation](Result<StopResult, Error> result) {
-            if (!isCurrent(dictation))
+        m_display.show(PillStatus::of(PillStatus::Kind::working));
+        session->stop(whenAlive(this, [this, session](Result<StopResult, Error> result) {
+            if (!isCurrent(session))
                 return;
             if (!result.ok()) {
                 fail(result.error());
@@ -188,18 +143,18 @@ void DictationController::stop()
                 finish(PillStatus::of(PillStatus::Kind::no_speech));
                 return;
             }
-            paste(dictation, transcription->text);
+            paste(session, transcription->text);
         }));
     }));
 }
 
-void DictationController::paste(quint64 dictation, const QString &text)
+void DictationController::paste(const SessionRef &session, const QString &text)
 {
-    const auto settle = [this, dictation](const PillStatus &status) {
-        if (isCurrent(dictation))
+    const auto settle = [this, session](const PillStatus &status) {
+        if (isCurrent(session))
             finish(status);
         else if (m_phase == DictationPhase::idle) // cancelled meanwhile: the pill stays hidden
-            show(status);
+            m_display.show(status);
     };
     m_host.paste(text, whenAlive(this, [this, text, settle](const Result<Done, QString> &pasted) {
         if (pasted.ok()) {
@@ -221,25 +176,16 @@ void DictationController::cancel()
         m_session->cancel();
     setSession(nullptr);
     m_phase = DictationPhase::idle;
-    m_hideTimer.stop();
-    releaseCancelKey();
-    m_host.hide();
-}
-
-void DictationController::show(const PillStatus &status)
-{
-    m_host.render(statusText(status, m_host.mac()));
+    m_cancelKey.release();
+    m_display.hideNow();
 }
 
 void DictationController::finish(const PillStatus &status)
 {
     m_phase = DictationPhase::idle;
     setSession(nullptr);
-    releaseCancelKey();
-    show(status);
-    m_hideTimer.stop();
-    if (const auto delay = hideDelay(status))
-        m_hideTimer.start(*delay);
+    m_cancelKey.release();
+    m_display.settle(status);
 }
 
 void DictationController::fail(const Error &error)
@@ -252,21 +198,12 @@ void DictationController::fail(const Error &error)
     finish(PillStatus::error(userMessage(error)));
 }
 
-void DictationController::releaseCancelKey()
-{
-    if (!m_cancelKeyHeld)
-        return;
-    m_cancelKeyHeld = false;
-    m_host.unregisterShortcut(shortcuts::cancelKey, ignore);
-}
-
 void DictationController::setSession(std::unique_ptr<RecordingSession> session)
 {
     // A session that is replaced may be inside one of its own callbacks: let it unwind first.
     if (m_session)
         m_session.release()->deleteLater();
     m_session = std::move(session);
-    ++m_dictation;
 }
 
 } // namespace parlora

@@ -4,12 +4,14 @@
 #include "ui/core/recording/RecordingSession.h"
 #include "ui/core/service/ServiceClient.h"
 #include "ui/core/settings/DictationOptions.h"
+#include "ui/pill/CancelKey.h"
+#include "ui/pill/DictationShortcut.h"
 #include "ui/pill/GestureTracker.h"
+#include "ui/pill/PillDisplay.h"
 #include "ui/pill/PillHost.h"
-#include "ui/pill/PillStatus.h"
 
 #include <QObject>
-#include <QTimer>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -19,8 +21,8 @@ namespace parlora {
 
 class SettingsStore;
 
-// The pill window's logic: turns shortcut presses into dictations (record, transcribe, paste),
-// shows their status on the pill, and takes up the shortcut the main window chooses.
+// The pill window's logic: turns shortcut presses into dictations (record, transcribe, paste)
+// and shows their status on the pill.
 class DictationController : public QObject
 {
     Q_OBJECT
@@ -47,7 +49,7 @@ public:
     void start();
 
     // Registers `accelerator` for dictation in place of the current one; yields false (taken) when
-    // that fails, the current one then kept.
+    // that fails, the last working one then held again.
     void setShortcut(const QString &accelerator, std::function<void(bool ok)> done);
 
     void onShortcut(PillHost::KeyState state);
@@ -56,35 +58,34 @@ public:
     DictationPhase phase() const { return m_phase; }
 
 private:
+    // The session a step started with; the step gives up once another one is current.
+    using SessionRef = QPointer<RecordingSession>;
     using StartRun = Eventual<bool>;
 
     void begin();
     void startSteps(const std::shared_ptr<StartRun> &run);
+    SessionOptions sessionOptions(const ServiceClient &client, const std::shared_ptr<SessionRef> &made);
+    void record(const SessionRef &session, const std::shared_ptr<StartRun> &run);
     void stop();
-    void paste(quint64 dictation, const QString &text);
-    void takeUpShortcut();
+    void paste(const SessionRef &session, const QString &text);
 
-    void show(const PillStatus &status);
     void finish(const PillStatus &status);
     void fail(const Error &error);
-    void releaseCancelKey();
-    bool isCurrent(quint64 dictation) const { return m_session && dictation == m_dictation; }
+    bool isCurrent(const SessionRef &session) const { return session && session == m_session.get(); }
     void setSession(std::unique_ptr<RecordingSession> session);
-    PillHost::ShortcutHandler dictationHandler();
 
     PillHost &m_host;
     const SettingsStore &m_store;
     GetApi m_getApi;
     CreateSession m_createSession;
     GestureTracker m_gestures;
+    PillDisplay m_display;
+    CancelKey m_cancelKey;
+    DictationShortcut m_shortcut;
 
     DictationPhase m_phase = DictationPhase::idle;
     std::unique_ptr<RecordingSession> m_session;
-    quint64 m_dictation = 0; // changes with every change of m_session
     std::shared_ptr<StartRun> m_startRun;
-    std::optional<QString> m_shortcut;
-    bool m_cancelKeyHeld = false;
-    QTimer m_hideTimer;
     // Asked once for the pill's lifetime; none when the request failed.
     std::shared_ptr<Eventual<std::optional<LanguageCatalog>>> m_catalog;
 };

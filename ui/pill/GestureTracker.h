@@ -1,14 +1,13 @@
 #pragma once
 
+#include "ui/core/recording/DictationPhase.h"
+
 #include <QtGlobal>
 
 #include <functional>
 #include <optional>
 
 namespace parlora {
-
-// Where the dictation controller is in one dictation.
-enum class DictationPhase { idle, recording, transcribing };
 
 // Turns presses and releases of the shortcut into start and stop: a press starts; a release at
 // least 300 ms later stops (hold); a quicker release leaves it recording until the next press

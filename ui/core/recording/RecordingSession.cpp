@@ -21,16 +21,16 @@ RecordingSession::~RecordingSession()
 
 void RecordingSession::start(Callback<Done, Error> done)
 {
-    if (m_phase != SessionPhase::idle) {
+    if (m_phase != DictationPhase::idle) {
         done(Done {});
         return;
     }
-    m_phase = SessionPhase::recording;
+    m_phase = DictationPhase::recording;
     const quint64 generation = ++m_generation;
     m_options.getStream(whenAlive(this, [this, generation, done](Result<std::shared_ptr<AudioStream>, Error> stream) {
         if (!stream.ok()) {
             if (generation == m_generation)
-                m_phase = SessionPhase::idle;
+                m_phase = DictationPhase::idle;
             done(err(std::move(stream).error()));
             return;
         }
@@ -49,7 +49,7 @@ void RecordingSession::began(quint64 generation, std::shared_ptr<AudioStream> st
     auto capture = Capture::begin(
         std::move(stream), m_options.timekeeper, [this, generation](int seconds) { tick(generation, seconds); });
     if (!capture.ok()) {
-        m_phase = SessionPhase::idle;
+        m_phase = DictationPhase::idle;
         done(err(std::move(capture).error()));
         return;
     }
@@ -61,7 +61,7 @@ void RecordingSession::began(quint64 generation, std::shared_ptr<AudioStream> st
 void RecordingSession::tick(quint64 generation, int seconds)
 {
     // A stopped recording may tick once more before its encoder has finished.
-    if (generation != m_generation || m_phase != SessionPhase::recording)
+    if (generation != m_generation || m_phase != DictationPhase::recording)
         return;
     if (m_options.onTick)
         m_options.onTick(seconds);
@@ -75,7 +75,7 @@ void RecordingSession::tick(quint64 generation, int seconds)
 
 void RecordingSession::stop(Callback<StopResult, Error> done)
 {
-    if (m_phase != SessionPhase::recording) {
+    if (m_phase != DictationPhase::recording) {
         done(StopResult {});
         return;
     }
@@ -86,7 +86,7 @@ void RecordingSession::stop(Callback<StopResult, Error> done)
         done(StopResult {});
         return;
     }
-    m_phase = SessionPhase::transcribing;
+    m_phase = DictationPhase::transcribing;
     const quint64 generation = m_generation;
     // The capture leaves the state: a cancel from now on no longer touches it, and it is
     // deleted once finished.
@@ -109,7 +109,7 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
 {
     if (generation != m_generation || clip.bytes.isEmpty()) {
         if (generation == m_generation)
-            m_phase = SessionPhase::idle;
+            m_phase = DictationPhase::idle;
         done(StopResult {});
         return;
     }
@@ -119,7 +119,7 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
             done(StopResult {});
             return;
         }
-        m_phase = SessionPhase::idle;
+        m_phase = DictationPhase::idle;
         if (!result.ok())
             done(err(std::move(result).error()));
         else
@@ -130,7 +130,7 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
 void RecordingSession::cancel()
 {
     ++m_generation;
-    m_phase = SessionPhase::idle;
+    m_phase = DictationPhase::idle;
     m_capture.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "ui/core/audio/AudioStream.h"
 #include "ui/core/audio/Timekeeper.h"
 #include "ui/core/errors/Error.h"
+#include "ui/core/recording/DictationPhase.h"
 #include "ui/core/service/Records.h"
 
 #include <QObject>
@@ -15,8 +16,6 @@
 namespace parlora {
 
 class Capture;
-
-enum class SessionPhase { idle, recording, transcribing };
 
 // What stop() yields: the transcription, or none.
 using StopResult = std::optional<TranscriptionResult>;
@@ -48,7 +47,7 @@ public:
     explicit RecordingSession(SessionOptions options);
     ~RecordingSession() override;
 
-    SessionPhase phase() const { return m_phase; }
+    DictationPhase phase() const { return m_phase; }
 
     // Completes when recording has begun, or was abandoned because of a cancel; fails when the
     // microphone can't be had. Does nothing (and completes) unless idle.
@@ -67,7 +66,7 @@ private:
     void transcribe(quint64 generation, const AudioData &clip, Callback<StopResult, Error> done);
 
     SessionOptions m_options;
-    SessionPhase m_phase = SessionPhase::idle;
+    DictationPhase m_phase = DictationPhase::idle;
     quint64 m_generation = 0;
     std::unique_ptr<Capture> m_capture;
     bool m_limitReported = false;

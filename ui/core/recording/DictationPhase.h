@@ -1,0 +1,9 @@
+#pragma once
+
+namespace parlora {
+
+// Where one dictation is: in its recording session, and in the controller that also counts the
+// paste as part of transcribing.
+enum class DictationPhase { idle, recording, transcribing };
+
+} // namespace parlora

@@ -1,0 +1,35 @@
+#include "ui/pill/CancelKey.h"
+
+#include "ui/pill/ShortcutCatalog.h"
+
+namespace parlora {
+
+CancelKey::CancelKey(PillHost &host, std::function<void()> onCancel) : m_host(host), m_onCancel(std::move(onCancel))
+{ }
+
+void CancelKey::hold()
+{
+    if (m_held)
+        return;
+    m_held = true;
+    m_host.registerShortcut(shortcuts::cancelKey,
+        whenAlive(this,
+            [this](PillHost::KeyState state) {
+                if (state == PillHost::KeyState::Pressed)
+                    m_onCancel();
+            }),
+        whenAlive(this, [this](const Result<Done, QString> &result) {
+            if (!result.ok())
+                m_held = false;
+        }));
+}
+
+void CancelKey::release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_host.unregisterShortcut(shortcuts::cancelKey, [](const Result<Done, QString> &) {});
+}
+
+} // namespace parlora

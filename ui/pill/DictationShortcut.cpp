@@ -1,0 +1,62 @@
+#include "ui/pill/DictationShortcut.h"
+
+#include "ui/pill/Logging.h"
+#include "ui/pill/ShortcutCatalog.h"
+
+namespace parlora {
+namespace {
+
+void ignore(const Result<Done, QString> &)
+{ }
+
+} // namespace
+
+DictationShortcut::DictationShortcut(PillHost &host, const SettingsStore &store, PillHost::ShortcutHandler onKey)
+    : m_host(host), m_store(store), m_onKey(std::move(onKey))
+{ }
+
+void DictationShortcut::start()
+{
+    takeUpStored();
+    m_host.listen(shortcuts::settingsChangedEvent, whenAlive(this, [this](const QJsonValue &) { takeUpStored(); }));
+}
+
+void DictationShortcut::takeUpStored()
+{
+    const QString accelerator = readShortcut(m_store);
+    change(accelerator, [this, accelerator](bool ok) {
+        m_host.emitEvent(shortcuts::shortcutResultEvent, shortcutResult(accelerator, ok));
+    });
+}
+
+void DictationShortcut::change(const QString &accelerator, std::function<void(bool ok)> done)
+{
+    const std::optional<QString> current = m_requested ? m_requested : m_working;
+    if (current == accelerator) {
+        done(true);
+        return;
+    }
+    if (current)
+        m_host.unregisterShortcut(*current, ignore);
+    m_requested = accelerator;
+    m_host.registerShortcut(
+        accelerator, m_onKey, whenAlive(this, [this, accelerator, done](const Result<Done, QString> &result) {
+            if (!result.ok())
+                qCInfo(lcPill) << "shortcut refused:" << result.error();
+            settle(accelerator, result.ok());
+            done(result.ok());
+        }));
+}
+
+void DictationShortcut::settle(const QString &accelerator, bool ok)
+{
+    if (ok)
+        m_working = accelerator;
+    if (m_requested != accelerator)
+        return; // a later change has taken over, and released this one
+    m_requested.reset();
+    if (!ok && m_working)
+        m_host.registerShortcut(*m_working, m_onKey, ignore);
+}
+
+} // namespace parlora
