@@ -22,10 +22,12 @@ auto callOnUiThread(Work work, std::stop_token abandon) -> std::optional<std::in
 {
     using Value = std::invoke_result_t<Work>;
     QCoreApplication *app = QCoreApplication::instance();
-    if (!app || abandon.stop_requested())
+    if (!app)
         return std::nullopt;
     if (QThread::currentThread() == app->thread())
         return work();
+    if (abandon.stop_requested())
+        return std::nullopt;
 
     struct Call {
         std::mutex mutex;
