@@ -4,21 +4,21 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <type_traits>
 
 namespace parlora {
 
 // Runs `work` on the application's thread and waits for its result, from a worker thread. Gives up
-// (yields nothing) once `abandon` is set, so that a worker never holds up the application's exit
-// while the application's thread no longer runs its event loop.
+// (yields nothing) as soon as `abandon` is requested, so that a worker never holds up the
+// application's exit while the application's thread no longer runs its event loop. `work` must own
+// what it uses: once given up, the worker's frame is gone, and the queued call then skips `work`.
 template <typename Work>
-auto callOnUiThread(Work work, const std::atomic_bool &abandon) -> std::optional<std::invoke_result_t<Work>>
+auto callOnUiThread(Work work, std::stop_token abandon) -> std::optional<std::invoke_result_t<Work>>
 {
     using Value = std::invoke_result_t<Work>;
     QCoreApplication *app = QCoreApplication::instance();
@@ -26,16 +26,20 @@ auto callOnUiThread(Work work, const std::atomic_bool &abandon) -> std::optional
         return std::nullopt;
     if (QThread::currentThread() == app->thread())
         return work();
+    if (abandon.stop_requested())
+        return std::nullopt;
 
     struct Call {
         std::mutex mutex;
-        std::condition_variable done;
+        std::condition_variable_any done;
         std::optional<Value> value;
     };
     auto call = std::make_shared<Call>();
     QMetaObject::invokeMethod(
         app,
-        [call, work = std::move(work)]() mutable {
+        [call, abandon, work = std::move(work)]() mutable {
+            if (abandon.stop_requested())
+                return;
             Value value = work();
             const std::lock_guard lock(call->mutex);
             call->value.emplace(std::move(value));
@@ -44,11 +48,8 @@ auto callOnUiThread(Work work, const std::atomic_bool &abandon) -> std::optional
         Qt::QueuedConnection);
 
     std::unique_lock lock(call->mutex);
-    while (!call->value) {
-        if (abandon)
-            return std::nullopt;
-        call->done.wait_for(lock, std::chrono::milliseconds(20));
-    }
+    if (!call->done.wait(lock, abandon, [&call] { return call->value.has_value(); }))
+        return std::nullopt;
     return std::move(call->value);
 }
 

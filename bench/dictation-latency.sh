@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 preset=${1:-release}
 
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target dictation_latency_bench
+flock /tmp/parlora-build.lock cmake --build --preset "$preset" --target dictation_latency_bench
 for speech_ms in 3000 30000; do
   "build/$preset/bench/dictation_latency_bench" "${2:-200}" "$speech_ms"
 done

@@ -113,6 +113,9 @@ void Service::configureServer()
     m_server.set_keep_alive_timeout(5);
     m_server.set_read_timeout(30);
     m_server.set_write_timeout(30);
+    // An answer goes out in several writes; with Nagle on, the last waited some 40 ms for the
+    // client's delayed acknowledgement.
+    m_server.set_tcp_nodelay(true);
 
     // Called for every answer of 400 and above: the server's own (bad request line, unknown
     // path, body too large, broken multipart) get the JSON error body like the routes' errors.

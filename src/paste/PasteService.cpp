@@ -10,14 +10,14 @@ PasteService::PasteService(QThreadPool &blockingPool, PressPaste pressPaste)
 
 PasteService::~PasteService()
 {
-    *m_closing = true;
+    m_closing.request_stop();
 }
 
 void PasteService::pasteText(const QString &text, Callback<QString, QString> done)
 {
     // The task holds what it uses: it may outlive this service until the pool is joined.
-    m_pool.start([text, done = std::move(done), closing = m_closing, pressPaste = m_pressPaste] {
-        QtAppClip clip(*closing);
+    m_pool.start([text, done = std::move(done), closing = m_closing.get_token(), pressPaste = m_pressPaste] {
+        QtAppClip clip(closing);
         done(pasteWith(text, pause, clip, pressPaste));
     });
 }

@@ -5,8 +5,7 @@
 
 #include <QThreadPool>
 
-#include <atomic>
-#include <memory>
+#include <stop_token>
 
 namespace parlora::paste {
 
@@ -27,7 +26,7 @@ public:
 private:
     QThreadPool &m_pool;
     PressPaste m_pressPaste;
-    std::shared_ptr<std::atomic_bool> m_closing = std::make_shared<std::atomic_bool>(false);
+    std::stop_source m_closing;
 };
 
 } // namespace parlora::paste

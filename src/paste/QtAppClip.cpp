@@ -49,7 +49,7 @@ template <typename Work>
 Result<Done, QString> QtAppClip::change(Work work)
 {
     if (!callOnUiThread(
-            [&work] {
+            [work = std::move(work)] {
                 work(*QGuiApplication::clipboard());
                 return true;
             },
@@ -60,14 +60,14 @@ Result<Done, QString> QtAppClip::change(Work work)
 
 Result<Done, QString> QtAppClip::writeText(const QString &text)
 {
-    return change([&text](QClipboard &clipboard) { clipboard.setText(text); });
+    return change([text](QClipboard &clipboard) { clipboard.setText(text); });
 }
 
 Result<Done, QString> QtAppClip::writeImage(const RgbaImage &image)
 {
     if (image.rgba.size() != qsizetype(image.width) * image.height * 4)
         return err(QStringLiteral("The saved clipboard image is damaged."));
-    return change([&image](QClipboard &clipboard) {
+    return change([image](QClipboard &clipboard) {
         const QImage view(reinterpret_cast<const uchar *>(image.rgba.constData()), image.width, image.height,
             qsizetype(image.width) * 4, QImage::Format_RGBA8888);
         clipboard.setImage(view.copy());

@@ -2,7 +2,7 @@
 
 #include "src/paste/AppClip.h"
 
-#include <atomic>
+#include <stop_token>
 
 namespace parlora::paste {
 
@@ -11,8 +11,8 @@ namespace parlora::paste {
 class QtAppClip final : public AppClip
 {
 public:
-    // Calls give up once `abandon` is set (the application is closing).
-    explicit QtAppClip(const std::atomic_bool &abandon) : m_abandon(abandon) { }
+    // Calls give up once `abandon` is requested (the application is closing).
+    explicit QtAppClip(std::stop_token abandon) : m_abandon(std::move(abandon)) { }
 
     std::optional<QString> readText() override;
     std::optional<RgbaImage> readImage() override;
@@ -24,7 +24,7 @@ private:
     template <typename Work>
     Result<Done, QString> change(Work work);
 
-    const std::atomic_bool &m_abandon;
+    std::stop_token m_abandon;
 };
 
 } // namespace parlora::paste

@@ -1,4 +1,5 @@
 #include "src/paste/PasteService.h"
+#include "src/paste/QtAppClip.h"
 #include "src/platform/PasteKeys.h"
 #include "tests/support/Await.h"
 #include "tests/support/DesktopTools.h"
@@ -12,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using namespace parlora;
 using namespace parlora::test;
 
 namespace {
 
-// The paste target, started and focused, with its printed field contents.
+// The paste target, started and focused, with its printed field contents and the keys it got.
 class PasteTarget
 {
 public:
@@ -25,9 +29,14 @@ public:
     {
         m_process.start(FOCUS_TARGET, args);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] {
-            for (const QByteArray &line : m_process.readAllStandardOutput().split('\n')) {
+            m_pending += m_process.readAllStandardOutput();
+            for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
+                const QString line = QString::fromUtf8(m_pending.left(end));
+                m_pending.remove(0, end + 1);
                 if (line.startsWith("text:"))
-                    m_text = QString::fromUtf8(line.mid(5));
+                    m_text = line.mid(5);
+                else if (line.startsWith("press:") || line.startsWith("release:"))
+                    m_keys.append(line);
             }
         });
         EXPECT_TRUE(focusNewWindow(m_process.processId())) << "the target never got the focus";
@@ -38,10 +47,59 @@ public:
         m_process.waitForFinished();
     }
     const QString &text() const { return m_text; }
+    const QStringList &keys() const { return m_keys; }
+    // Waits for the last of the paste keys to reach the field.
+    bool gotPasteKeys() const
+    {
+        return waitUntil([this] { return !m_keys.filter("+V").isEmpty() && m_keys.last() == "release:Control"; });
+    }
 
 private:
     QProcess m_process;
+    QByteArray m_pending;
     QString m_text;
+    QStringList m_keys;
+};
+
+// A key the user holds down, through the same XTest keyboard the paste keys use.
+class HeldKey
+{
+public:
+    explicit HeldKey(const char *name) : m_name(QString::fromLatin1(name))
+    {
+        EXPECT_TRUE(runTool("xdotool", { "keydown", m_name }));
+    }
+    ~HeldKey() { release(); }
+    void release()
+    {
+        if (std::exchange(m_held, false))
+            runTool("xdotool", { "keyup", m_name });
+    }
+
+private:
+    QString m_name;
+    bool m_held = true;
+};
+
+// Sees each hand-off to the application's thread before it runs; `intercept` returns true to drop
+// it, as an application whose event loop has ended would.
+class HandOffWatch : public QObject
+{
+public:
+    explicit HandOffWatch(std::function<bool()> intercept) : m_intercept(std::move(intercept))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~HandOffWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return watched == qApp && event->type() == QEvent::MetaCall && m_intercept();
+    }
+
+private:
+    std::function<bool()> m_intercept;
 };
 
 Result<QString, QString> paste(paste::PasteService &service, const QString &text)
@@ -84,7 +142,101 @@ TEST_F(PasteTest, AnEmptyTextRunsTheWholeSequence)
     auto result = paste(service, QString());
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result.value(), "pasted");
+    ASSERT_TRUE(target.gotPasteKeys()) << target.keys().join(' ').toStdString();
+    EXPECT_EQ(target.keys(), QStringList({ "press:Control", "press:Ctrl+V", "release:Ctrl+V", "release:Control" }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+}
+
+TEST_F(PasteTest, AnEmptyClipboardIsLeftEmpty)
+{
+    PasteTarget target({});
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(paste(service, "dictated").ok());
+    EXPECT_TRUE(waitUntil([&] { return target.text() == "dictated"; }));
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_FALSE(data && (data->hasText() || data->hasImage())) << data->formats().join(' ').toStdString();
+}
+
+TEST_F(PasteTest, ThePasteKeysWaitForTheUserToLetGoOfModifiers)
+{
+    struct Case {
+        const char *key;
+        const char *pressed;
+        const char *released;
+    };
+    for (const Case &c :
+        { Case { "ctrl", "press:Control", "release:Control" }, Case { "shift", "press:Shift", "release:Shift" } }) {
+        PasteTarget target({});
+        HeldKey held(c.key);
+        ASSERT_TRUE(waitUntil([&] { return target.keys().contains(c.pressed); })) << c.key;
+        // The user lets go a moment after the paste keys are due.
+        paste::PasteService patient(blockingPool, [&held] {
+            std::thread user([&held] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                held.release();
+            });
+            auto pressed = platform::pressPasteKeys();
+            user.join();
+            return pressed;
+        });
+        ASSERT_TRUE(paste(patient, "typed").ok()) << c.key;
+        ASSERT_TRUE(target.gotPasteKeys()) << c.key;
+        EXPECT_EQ(target.keys(),
+            QStringList(
+                { c.pressed, c.released, "press:Control", "press:Ctrl+V", "release:Ctrl+V", "release:Control" }))
+            << c.key;
+        EXPECT_EQ(target.text(), "typed") << c.key;
+    }
+}
+
+TEST_F(PasteTest, AModifierNeverReleasedHoldsThePasteOnlyForAWhile)
+{
+    PasteTarget target({});
+    HeldKey shift("shift");
+    ASSERT_TRUE(waitUntil([&] { return target.keys().contains("press:Shift"); }));
+    ASSERT_TRUE(paste(service, "typed").ok());
+    ASSERT_TRUE(target.gotPasteKeys());
+    EXPECT_EQ(target.keys(),
+        QStringList(
+            { "press:Shift", "press:Control", "press:Ctrl+Shift+V", "release:Ctrl+Shift+V", "release:Control" }));
+}
+
+TEST_F(PasteTest, QuittingWhileAPasteWaitsForTheAppsThreadEndsIt)
+{
+    QGuiApplication::clipboard()->setText("the user's");
+    auto quitting = std::make_unique<paste::PasteService>(blockingPool, platform::pressPasteKeys);
+    std::optional<Result<QString, QString>> result;
+    const HandOffWatch quitOnHandOff([&] {
+        quitting.reset();
+        return true;
+    });
+    quitting->pasteText("dictated", [&](Result<QString, QString> outcome) { result.emplace(std::move(outcome)); });
+    ASSERT_TRUE(waitUntil([&] { return !quitting; }));
+
+    ASSERT_TRUE(blockingPool.waitForDone(20000)) << "the worker never returned";
+    ASSERT_TRUE(result && !result->ok());
+    EXPECT_EQ(result->error(), "Parlora is quitting.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's");
+}
+
+TEST(QtAppClip, AHandOffGivenUpNeverRunsLater)
+{
+    QGuiApplication::clipboard()->setText("the user's");
+    std::stop_source quitting;
+    std::thread worker;
+    // The worker gives up and its frame is gone by the time the application's thread gets to the call.
+    const HandOffWatch giveUpFirst([&] {
+        quitting.request_stop();
+        worker.join();
+        return false;
+    });
+    worker = std::thread([&quitting] {
+        paste::QtAppClip clip(quitting.get_token());
+        EXPECT_FALSE(clip.writeText(QStringLiteral("written by a worker long gone")).ok());
+    });
+    ASSERT_TRUE(waitUntil([&] { return !worker.joinable(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's");
 }
 
 TEST_F(PasteTest, WithoutSyntheticKeysTheTextStaysOnTheClipboard)

@@ -3,6 +3,10 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace parlora::test {
 namespace {
 
@@ -39,6 +43,15 @@ QByteArray encodeResponse(const TestResponse &response)
     return out + response.body;
 }
 
+// A client that sends its body in several writes without TCP_NODELAY (Qt's HTTP client does) holds
+// the last of them until the previous ones are acknowledged; once a response has been sent, Linux
+// delays those acknowledgements by some 40 ms. The option lasts until the next response only.
+void acknowledgeAtOnce(const QTcpSocket &socket)
+{
+    const int on = 1;
+    setsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+}
+
 } // namespace
 
 TestResponse TestResponse::json(int status, const QByteArray &body, const QByteArray &reason)
@@ -65,6 +78,7 @@ void TestHttpServer::serve(QTcpSocket *socket)
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer = QByteArray()]() mutable {
         buffer += socket->readAll();
+        acknowledgeAtOnce(*socket);
         while (const std::optional<RecordedRequest> request = takeRequest(buffer)) {
             m_requests.append(*request);
             if (!m_holdPrefix.isEmpty() && request->target.startsWith(m_holdPrefix)) {

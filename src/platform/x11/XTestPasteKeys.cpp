@@ -2,16 +2,18 @@
 #include "src/platform/x11/Logging.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <thread>
+
+#include <poll.h>
 
 namespace parlora::platform {
 namespace {
@@ -39,26 +41,39 @@ bool inWaylandSession()
         || qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
 }
 
-bool anyModifierDown(Display *display)
+// Waits until the X server has an event for us or `deadline` passes; false on the deadline.
+bool awaitEvent(Display *display, std::chrono::steady_clock::time_point deadline)
 {
-    char keys[32];
-    XQueryKeymap(display, keys);
-    XModifierKeymap *map = XGetModifierMapping(display);
-    bool down = false;
-    for (int i = 0; i < 8 * map->max_keypermod && !down; ++i) {
-        const KeyCode code = map->modifiermap[i];
-        down = code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
+    while (XPending(display) == 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= 0ms)
+            return false;
+        pollfd connection { ConnectionNumber(display), POLLIN, 0 };
+        if (poll(&connection, 1, int(left.count())) < 0 && errno != EINTR)
+            return false;
     }
-    XFreeModifiermap(map);
-    return down;
+    return true;
 }
 
+// XKB tells every change of the modifiers that held keys set, so the wait ends on the release.
 void waitForModifiersUp(Display *display)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (anyModifierDown(display) && std::chrono::milliseconds(waited.elapsed()) < modifierPatience)
-        std::this_thread::sleep_for(10ms);
+    int opcode = 0, eventBase = 0, errorBase = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor))
+        return;
+    XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbModifierBaseMask, XkbModifierBaseMask);
+    // Read after selecting, so that a release between the two still arrives as an event.
+    XkbStateRec state {};
+    XkbGetState(display, XkbUseCoreKbd, &state);
+    unsigned held = state.base_mods;
+
+    const auto deadline = std::chrono::steady_clock::now() + modifierPatience;
+    while (held != 0 && awaitEvent(display, deadline)) {
+        XkbEvent event {};
+        XNextEvent(display, &event.core);
+        if (event.type == eventBase + XkbEventCode && event.any.xkb_type == XkbStateNotify)
+            held = event.state.base_mods;
+    }
 }
 
 bool sendKey(Display *display, KeyCode code, bool down)
