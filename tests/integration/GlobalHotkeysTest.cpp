@@ -5,7 +5,6 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QProcess>
-#include <QThread>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -44,12 +43,27 @@ protected:
         hotkeys = createGlobalHotkeys();
         ASSERT_TRUE(hotkeys);
         QObject::connect(hotkeys.get(), &GlobalHotkeys::activated, [this](const QString &accelerator, KeyState state) {
-            events.append(accelerator + (state == KeyState::Pressed ? " down" : " up"));
+            if (accelerator == marker)
+                markerReleased = state == KeyState::Released;
+            else
+                events.append(accelerator + (state == KeyState::Pressed ? " down" : " up"));
         });
     }
 
+    // Taps a key grabbed for the purpose and waits for its release. Key events reach us in the
+    // order they happen, so anything due from an earlier key has arrived by then.
+    void waitForEarlierKeys()
+    {
+        ASSERT_TRUE(hotkeys->grab(marker).ok());
+        markerReleased = false;
+        xdotool({ "key", marker });
+        ASSERT_TRUE(test::waitUntil([&] { return markerReleased; }));
+    }
+
+    const QString marker = "F9";
     std::unique_ptr<GlobalHotkeys> hotkeys;
     QStringList events;
+    bool markerReleased = false;
 };
 
 TEST_F(GlobalHotkeysTest, AHeldCombinationGivesOnePressAndOneRelease)
@@ -63,7 +77,7 @@ TEST_F(GlobalHotkeysTest, AHeldCombinationGivesOnePressAndOneRelease)
     xdotool({ "keyup", "shift" });
     xdotool({ "keyup", "space" });
     ASSERT_TRUE(test::waitUntil([&] { return events.size() >= 2; }));
-    test::runFor(std::chrono::milliseconds(200));
+    waitForEarlierKeys();
     EXPECT_EQ(events, (QStringList { "CommandOrControl+Shift+Space down", "CommandOrControl+Shift+Space up" }));
 }
 
@@ -77,9 +91,112 @@ TEST_F(GlobalHotkeysTest, WorksWithCapsLockOnAndStopsAfterRelease)
 
     hotkeys->release("F8");
     xdotool({ "key", "F8" });
-    test::runFor(std::chrono::milliseconds(200));
+    waitForEarlierKeys();
     EXPECT_EQ(events, (QStringList { "F8 down", "F8 up" }));
 }
+
+void setxkbmap(const QStringList &args)
+{
+    ASSERT_EQ(QProcess::execute("setxkbmap", args), 0) << args.join(' ').toStdString();
+}
+
+// Swaps what two keys type through the core protocol, as xmodmap does.
+void swapKeys(xcb_connection_t *connection, xcb_keysym_t one, xcb_keysym_t other)
+{
+    const xcb_keycode_t keys[] = { keycodeOf(connection, one), keycodeOf(connection, other) };
+    QList<xcb_keysym_t> rows[2];
+    std::uint8_t perKeycode = 0;
+    for (int i = 0; i < 2; ++i) {
+        xcb_get_keyboard_mapping_reply_t *mapping
+            = xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, keys[i], 1), nullptr);
+        ASSERT_TRUE(mapping);
+        perKeycode = mapping->keysyms_per_keycode;
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
+        rows[i] = QList<xcb_keysym_t>(keysyms, keysyms + perKeycode);
+        free(mapping);
+    }
+    for (int i = 0; i < 2; ++i)
+        xcb_change_keyboard_mapping(connection, 1, keys[i], perKeycode, rows[1 - i].constData());
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); // round trip
+}
+
+// A keyboard change that keeps the shortcut's key where it was, or one that moves it.
+struct LayoutChange {
+    const char *name;
+    const char *accelerator;
+    xcb_keysym_t keysym;
+    void (*apply)(xcb_connection_t *);
+    bool keyMoves;
+};
+
+void PrintTo(const LayoutChange &change, std::ostream *out)
+{
+    *out << change.name;
+}
+
+class GlobalHotkeysLayoutTest : public GlobalHotkeysTest, public ::testing::WithParamInterface<LayoutChange>
+{
+protected:
+    void TearDown() override
+    {
+        setxkbmap({ "us" }); // the display is shared with later tests
+        xcb_disconnect(connection);
+    }
+
+    // The key that types `keysym` now, by its keycode, which xdotool takes as is.
+    QString keyOf(xcb_keysym_t keysym) const { return QString::number(keycodeOf(connection, keysym)); }
+
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+};
+
+TEST_P(GlobalHotkeysLayoutTest, AHeldShortcutIsReleasedOnceAcrossALayoutChangeAndThenFollowsTheKey)
+{
+    const LayoutChange change = GetParam();
+    const QString accelerator = change.accelerator;
+    const QStringList onePress { accelerator + " down", accelerator + " up" };
+    ASSERT_TRUE(hotkeys->grab(accelerator).ok());
+    const QString heldKey = keyOf(change.keysym);
+    xdotool({ "keydown", "ctrl+shift+" + heldKey });
+    ASSERT_TRUE(test::waitUntil([&] { return !events.isEmpty(); }));
+
+    change.apply(connection);
+    xdotool({ "keyup", "ctrl+shift" });
+    xdotool({ "keyup", heldKey });
+    waitForEarlierKeys();
+    ASSERT_EQ(events, onePress);
+
+    const QString newKey = keyOf(change.keysym);
+    ASSERT_EQ(newKey != heldKey, change.keyMoves) << "not a case of " << change.name;
+    xdotool({ "key", "ctrl+shift+" + newKey });
+    waitForEarlierKeys();
+    EXPECT_EQ(events, onePress + onePress);
+    if (change.keyMoves) {
+        xdotool({ "key", "ctrl+shift+" + heldKey });
+        waitForEarlierKeys();
+        EXPECT_EQ(events.size(), 4) << "the key of the old layout is still the shortcut";
+    }
+}
+
+void german(xcb_connection_t *)
+{
+    setxkbmap({ "de" });
+}
+
+void dvorak(xcb_connection_t *)
+{
+    setxkbmap({ "us", "-variant", "dvorak" });
+}
+
+void swapDAndH(xcb_connection_t *connection)
+{
+    swapKeys(connection, 'd', 'h');
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GlobalHotkeysLayoutTest,
+    ::testing::Values(LayoutChange { "KeyStays", "CommandOrControl+Shift+Space", ' ', german, false },
+        LayoutChange { "KeyMoves", "CommandOrControl+Shift+D", 'd', dvorak, true },
+        LayoutChange { "KeyRemapped", "CommandOrControl+Shift+D", 'd', swapDAndH, true }),
+    [](const ::testing::TestParamInfo<LayoutChange> &test) { return std::string(test.param.name); });
 
 TEST_F(GlobalHotkeysTest, ACombinationAnotherClientHoldsIsRefusedWithoutSideEffects)
 {

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -32,25 +33,84 @@ ReplyHandle<Reply> own(Reply *reply)
     return ReplyHandle<Reply>(reply, &std::free);
 }
 
+// The first event code of XKB, or 0 when the server lacks it.
+std::uint8_t useXkb(xcb_connection_t *connection)
+{
+    auto extension = own(xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr));
+    if (!extension || !extension->supported)
+        return 0;
+    return xcb_get_extension_data(connection, &xcb_xkb_id)->first_event;
+}
+
 // A held key repeats as presses only, not as release/press pairs, so a release means the user let go.
 void requestDetectableAutoRepeat(xcb_connection_t *connection)
 {
-    auto extension = own(xcb_xkb_use_extension_reply(connection, xcb_xkb_use_extension(connection, 1, 0), nullptr));
-    if (!extension || !extension->supported) {
-        qCWarning(lcX11) << "no XKB: held shortcuts may repeat";
-        return;
-    }
     const std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
     free(xcb_xkb_per_client_flags_reply(
         connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
 }
 
+// Once a client has turned XKB on, a layout switch reaches it only as an XKB event, never as a core
+// MappingNotify. Qt selects these on the same connection already; this adds to its selection and
+// never narrows it.
+void selectKeyboardChanges(xcb_connection_t *connection)
+{
+    const std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
+    const std::uint16_t parts = XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
+    const xcb_xkb_select_events_details_t noDetails {};
+    xcb_xkb_select_events_aux(connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, parts, parts, &noDetails);
+}
+
+std::uint8_t coreKeyboardId(xcb_connection_t *connection)
+{
+    auto info = own(xcb_xkb_get_device_info_reply(connection,
+        xcb_xkb_get_device_info(
+            connection, XCB_XKB_ID_USE_CORE_KBD, 0, 0, 0, 0, XCB_XKB_LED_CLASS_DFLT_XI_CLASS, XCB_XKB_ID_DFLT_XI_ID),
+        nullptr));
+    return info ? info->deviceID : 0;
+}
+
+// What every XKB event starts with: its kind and its device.
+struct XkbEventHeader {
+    std::uint8_t response_type;
+    std::uint8_t xkbType;
+    std::uint16_t sequence;
+    xcb_timestamp_t time;
+    std::uint8_t deviceID;
+};
+
+union XkbEvent {
+    XkbEventHeader any;
+    xcb_xkb_map_notify_event_t map;
+};
+
+// Each keyboard device reports its own changes; the core keyboard's are what grabs go by.
+bool changesCoreKeymap(const XkbEvent &event, std::uint8_t coreKeyboard)
+{
+    if (event.any.deviceID != coreKeyboard)
+        return false;
+    switch (event.any.xkbType) {
+    case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+        return true;
+    case XCB_XKB_MAP_NOTIFY:
+        return (event.map.changed & (XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP)) != 0;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 X11GlobalHotkeys::X11GlobalHotkeys(xcb_connection_t *connection, xcb_window_t root)
-    : m_connection(connection), m_root(root)
+    : m_connection(connection), m_root(root), m_xkbEvent(useXkb(connection))
 {
-    requestDetectableAutoRepeat(m_connection);
+    if (m_xkbEvent != 0) {
+        requestDetectableAutoRepeat(m_connection);
+        selectKeyboardChanges(m_connection);
+        m_coreKeyboard = coreKeyboardId(m_connection);
+    } else {
+        qCWarning(lcX11) << "no XKB: held shortcuts may repeat";
+    }
     readKeyboardLayout();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -145,7 +205,7 @@ Result<Done, QString> X11GlobalHotkeys::grab(const QString &accelerator)
         return err("The keyboard has no key for " + accelerator + '.');
     if (!grabKey(keycode, combination.value().modifiers))
         return err(accelerator + " is already used by another app.");
-    m_grabs.insert(accelerator, Grab { combination.value(), keycode, false });
+    m_grabs.insert(accelerator, Grab { combination.value(), keycode });
     return Done {};
 }
 
@@ -156,9 +216,11 @@ void X11GlobalHotkeys::release(const QString &accelerator)
         return;
     ungrabKey(it->keycode, it->combination.modifiers);
     m_grabs.erase(it);
+    m_held.removeIf([&](const auto &held) { return held.value() == accelerator; });
 }
 
-// A new layout may put the keys elsewhere: follow them.
+// A new layout may put the keys elsewhere: follow them. A key held meanwhile keeps its keycode, so
+// its release is still matched through m_held.
 void X11GlobalHotkeys::regrabAll()
 {
     for (const Grab &grab : std::as_const(m_grabs))
@@ -166,7 +228,6 @@ void X11GlobalHotkeys::regrabAll()
     readKeyboardLayout();
     for (auto it = m_grabs.begin(); it != m_grabs.end();) {
         it->keycode = keycodeOf(it->combination.keysym);
-        it->held = false;
         if (it->keycode != 0 && grabKey(it->keycode, it->combination.modifiers)) {
             ++it;
         } else {
@@ -180,8 +241,13 @@ bool X11GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *mess
 {
     if (eventType != "xcb_generic_event_t")
         return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    switch (event->response_type & ~0x80) {
+    const std::uint8_t type = static_cast<const xcb_generic_event_t *>(message)->response_type & ~0x80;
+    if (m_xkbEvent != 0 && type == m_xkbEvent) {
+        if (changesCoreKeymap(*static_cast<const XkbEvent *>(message), m_coreKeyboard))
+            regrabAll();
+        return false;
+    }
+    switch (type) {
     case XCB_KEY_PRESS: {
         const auto *press = static_cast<const xcb_key_press_event_t *>(message);
         if (press->event != m_root)
@@ -189,8 +255,9 @@ bool X11GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *mess
         const std::uint16_t state = press->state & modifierBits & ~(XCB_MOD_MASK_LOCK | m_numLockMask);
         for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
             if (it->keycode == press->detail && it->combination.modifiers == state) {
-                if (!it->held) {
-                    it->held = true;
+                // Repeats press nothing more, nor does the key a new layout moved a held shortcut to.
+                if (std::find(m_held.cbegin(), m_held.cend(), it.key()) == m_held.cend()) {
+                    m_held.insert(press->detail, it.key());
                     emit activated(it.key(), KeyState::Pressed);
                 }
                 return true;
@@ -200,18 +267,15 @@ bool X11GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *mess
     }
     case XCB_KEY_RELEASE: {
         // The modifiers may already be up, so the key alone identifies the release.
-        const auto *release = static_cast<const xcb_key_release_event_t *>(message);
-        for (auto it = m_grabs.begin(); it != m_grabs.end(); ++it) {
-            if (it->held && it->keycode == release->detail) {
-                it->held = false;
-                emit activated(it.key(), KeyState::Released);
-                return true;
-            }
-        }
-        return false;
+        const QString accelerator = m_held.take(static_cast<const xcb_key_release_event_t *>(message)->detail);
+        if (accelerator.isEmpty())
+            return false;
+        emit activated(accelerator, KeyState::Released);
+        return true;
     }
     case XCB_MAPPING_NOTIFY:
-        regrabAll();
+        if (m_xkbEvent == 0 && static_cast<const xcb_mapping_notify_event_t *>(message)->request != XCB_MAPPING_POINTER)
+            regrabAll();
         return false;
     default:
         return false;

@@ -26,7 +26,6 @@ private:
     struct Grab {
         KeyCombination combination;
         xcb_keycode_t keycode = 0;
-        bool held = false;
     };
 
     bool grabKey(xcb_keycode_t keycode, std::uint16_t modifiers);
@@ -37,7 +36,10 @@ private:
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root;
+    std::uint8_t m_xkbEvent; // 0 without XKB: then core MappingNotify tells of keyboard changes
+    std::uint8_t m_coreKeyboard = 0; // the XKB device whose keymap the grabs follow
     QHash<QString, Grab> m_grabs;
+    QHash<xcb_keycode_t, QString> m_held; // key that went down -> the accelerator it pressed
     QHash<std::uint32_t, xcb_keycode_t> m_keycodes; // keysym -> first keycode that types it
     std::uint16_t m_numLockMask = 0;
 };
