@@ -27,23 +27,23 @@ class InstantPillHost final : public PillHost
 {
 public:
     bool mac() const override { return false; }
-    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, QString> done) override
+    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done) override
     {
         if (accelerator != QLatin1String("Escape"))
             shortcut = std::move(handler);
         done(Done {});
     }
-    void unregisterShortcut(const QString &, Callback<Done, QString> done) override { done(Done {}); }
-    void show(Callback<Done, QString> done) override { done(Done {}); }
+    void unregisterShortcut(const QString &, Callback<Done, HostError> done) override { done(Done {}); }
+    void show(Callback<Done, HostError> done) override { done(Done {}); }
     void hide() override { }
-    void paste(const QString &, Callback<Done, QString> done) override
+    void paste(const QString &, Callback<Done, HostError> done) override
     {
         pasteKeysAt = clock.nsecsElapsed();
         done(Done {});
     }
-    void copy(const QString &, Callback<Done, QString> done) override { done(Done {}); }
+    void copy(const QString &, Callback<Done, HostError> done) override { done(Done {}); }
     void openMain() override { }
-    void rememberFocus(Callback<Done, QString> done) override { done(Done {}); }
+    void rememberFocus(Callback<Done, HostError> done) override { done(Done {}); }
     void render(const QString &) override { }
     void emitEvent(const QString &, const QJsonValue &) override { }
     void listen(const QString &, EventHandler) override { }
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     std::vector<double> latencies;
     double first = 0;
     for (int run = 0; run <= runs; ++run) {
-        host.shortcut(PillHost::KeyState::Pressed);
+        host.shortcut(KeyState::Pressed);
         runUntil([&] { return microphone.pendingRequests() > 0; });
         auto stream = microphone.grant();
         // The capture's ticker runs once the microphone's samples are taken in.
@@ -121,7 +121,7 @@ int main(int argc, char **argv)
 
         host.pasteKeysAt = -1;
         const qint64 released = host.clock.nsecsElapsed();
-        host.shortcut(PillHost::KeyState::Released);
+        host.shortcut(KeyState::Released);
         runUntil([&] { return host.pasteKeysAt >= 0 || controller.phase() == DictationPhase::idle; });
         if (host.pasteKeysAt < 0) {
             std::fprintf(stderr, "run %d ended without pasting\n", run);

@@ -1,32 +1,30 @@
 #include "src/app/CommandTable.h"
 
-namespace parlora::app {
+#include "src/host/bridge/CommandNames.h"
 
+namespace parlora::app {
 void installCommands(host::CommandBridge &bridge, std::function<void()> showMain, paste::PasteService &paste)
 {
-    bridge.add(QStringLiteral("show_main_window"),
-        [showMain = std::move(showMain)](const QJsonObject &, host::CommandReply reply) {
-            showMain();
-            reply(QJsonValue());
-        });
-    bridge.add(
-        QStringLiteral("remember_focus"), [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
+    namespace names = host::command_names;
+    bridge.add(names::showMainWindow, [showMain = std::move(showMain)](const QJsonObject &, host::CommandReply reply) {
+        showMain();
+        reply(QJsonValue());
+    });
+    bridge.add(names::rememberFocus, [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
     // Until the update service exists there is never a pending update, and so nothing to install.
-    bridge.add(
-        QStringLiteral("pending_update"), [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
-    bridge.add(
-        QStringLiteral("install_update"), [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
-    bridge.add(QStringLiteral("paste_text"), [&paste](const QJsonObject &args, host::CommandReply reply) {
+    bridge.add(names::pendingUpdate, [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
+    bridge.add(names::installUpdate, [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
+    bridge.add(names::pasteText, [&paste](const QJsonObject &args, host::CommandReply reply) {
         const QJsonValue text = args.value(QLatin1String("text"));
         if (!text.isString()) {
-            reply(err(QStringLiteral("paste_text needs a text")));
+            reply(err(HostError::failure(QStringLiteral("paste_text needs a text"))));
             return;
         }
-        paste.pasteText(text.toString(), [reply](Result<QString, QString> pasted) {
+        paste.pasteText(text.toString(), [reply](Result<Done, HostError> pasted) {
             if (pasted.ok())
-                reply(QJsonValue(pasted.value()));
+                reply(QJsonValue(QStringLiteral("pasted")));
             else
-                reply(err(pasted.error()));
+                reply(err(std::move(pasted).error()));
         });
     });
 }

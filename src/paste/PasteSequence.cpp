@@ -31,22 +31,22 @@ Result<Done, QString> restore(AppClip &clip, const Snapshot &snapshot)
 
 } // namespace
 
-Result<QString, QString> pasteWith(
+Result<Done, HostError> pasteWith(
     const QString &text, std::chrono::milliseconds pause, AppClip &clip, const PressPaste &pressPaste)
 {
     const Snapshot snapshot = takeSnapshot(clip);
     if (auto written = clip.writeText(text); !written)
-        return err(written.error());
+        return err(HostError::failure(written.error()));
     // On failure the text stays on the clipboard for the user to paste by hand.
     if (auto pressed = pressPaste(); !pressed)
-        return err(pressed.error());
+        return err(std::move(pressed).error());
     std::this_thread::sleep_for(pause);
     // Something the user copied during the pause is theirs to keep.
     if (clip.readText() != text)
-        return QStringLiteral("pasted");
+        return Done {};
     if (auto restored = restore(clip, snapshot); !restored)
-        return err(restored.error());
-    return QStringLiteral("pasted");
+        return err(HostError::failure(restored.error()));
+    return Done {};
 }
 
 } // namespace parlora::paste

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/HostError.h"
 #include "src/paste/AppClip.h"
 
 #include <chrono>
@@ -7,11 +8,11 @@
 
 namespace parlora::paste {
 
-using PressPaste = std::function<Result<Done, QString>()>;
+using PressPaste = std::function<Result<Done, HostError>()>;
 
 // Puts `text` on the clipboard, presses the paste keys, waits `pause` for the focused app to take
-// it, and puts back what the clipboard held before. Blocks; run it on a worker. Yields "pasted".
-Result<QString, QString> pasteWith(
+// it, and puts back what the clipboard held before. Blocks; run it on a worker.
+Result<Done, HostError> pasteWith(
     const QString &text, std::chrono::milliseconds pause, AppClip &clip, const PressPaste &pressPaste);
 
 } // namespace parlora::paste

@@ -13,7 +13,7 @@ PasteService::~PasteService()
     m_closing.request_stop();
 }
 
-void PasteService::pasteText(const QString &text, Callback<QString, QString> done)
+void PasteService::pasteText(const QString &text, Callback<Done, HostError> done)
 {
     // The task holds what it uses: it may outlive this service until the pool is joined.
     m_pool.start([text, done = std::move(done), closing = m_closing.get_token(), pressPaste = m_pressPaste] {

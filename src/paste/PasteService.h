@@ -20,8 +20,8 @@ public:
     // A paste still waiting for the application's thread gives up, so the pool can be joined.
     ~PasteService();
 
-    // Completes on the worker with "pasted" or the failure's text.
-    void pasteText(const QString &text, Callback<QString, QString> done);
+    // Completes on the worker.
+    void pasteText(const QString &text, Callback<Done, HostError> done);
 
 private:
     QThreadPool &m_pool;

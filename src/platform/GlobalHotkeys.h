@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/KeyState.h"
 #include "base/Result.h"
 
 #include <QObject>
@@ -8,8 +9,6 @@
 #include <memory>
 
 namespace parlora::platform {
-
-enum class KeyState { Pressed, Released };
 
 // System-wide key combinations, named by accelerator texts such as "CommandOrControl+Shift+Space".
 // One physical press gives one Pressed and one Released, however long the keys are held. Lives on
@@ -24,7 +23,7 @@ public:
     virtual void release(const QString &accelerator) = 0;
 
 signals:
-    void activated(const QString &accelerator, parlora::platform::KeyState state);
+    void activated(const QString &accelerator, parlora::KeyState state);
 };
 
 // The backend of the running desktop session, or none where global keys can't be had.

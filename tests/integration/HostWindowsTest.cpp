@@ -1,5 +1,6 @@
 #include "src/app/Host.h"
 #include "src/host/bridge/WindowLabels.h"
+#include "src/host/login/LoginItems.h"
 #include "src/tray/UpdateItem.h"
 #include "src/tray/UpdateLabel.h"
 #include "tests/support/Await.h"
@@ -8,9 +9,11 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -40,7 +43,12 @@ XWindow xWindow(const QWindow &window)
 class HostWindows : public ::testing::Test
 {
 protected:
-    void SetUp() override { open({}); }
+    void SetUp() override
+    {
+        // Launch-at-login entries go to a folder of the test's own.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        open({});
+    }
 
     void open(StartupHooks hooks)
     {
@@ -54,6 +62,7 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return focusedWindow() == xWindow(*m_main); }));
     }
 
+    QTemporaryDir m_config;
     std::unique_ptr<Host> m_host;
     QQuickView *m_main = nullptr;
     QQuickView *m_pill = nullptr;
@@ -120,7 +129,7 @@ TEST_F(HostWindows, ClosingMainOnlyHidesItAndShowMainWindowBringsItBack)
     ASSERT_TRUE(waitUntil([&] { return !isViewable(xWindow(*m_main)); }));
     EXPECT_EQ(m_host->windows().window(host::mainWindowLabel), m_main) << "the window was destroyed";
 
-    const auto answer = await<QJsonValue, QString>([&](host::CommandReply reply) {
+    const auto answer = await<QJsonValue, HostError>([&](host::CommandReply reply) {
         m_host->hostApi(host::pillWindowLabel).invoke("show_main_window", {}, std::move(reply));
     });
     ASSERT_TRUE(answer.ok());
@@ -145,7 +154,7 @@ TEST_F(HostWindows, ShowMainWindowRestoresAMinimisedMainAndFocusesIt)
             return !isViewable(xWindow(*m_main));
         }));
 
-        const auto answer = await<QJsonValue, QString>([&](host::CommandReply reply) {
+        const auto answer = await<QJsonValue, HostError>([&](host::CommandReply reply) {
             m_host->hostApi(host::pillWindowLabel).invoke("show_main_window", {}, std::move(reply));
         });
         ASSERT_TRUE(answer.ok());
@@ -192,7 +201,8 @@ TEST_F(HostWindows, SetUpdateLabelChangesTheItemFromAnyThread)
     EXPECT_TRUE(changedBeforeReturning);
 
     host::StateRegistry noTrayYet;
-    tray::setUpdateLabel(noTrayYet, "Checking for updates…"); // does nothing, fails nothing
+    tray::setUpdateLabel(noTrayYet, "Checking for updates…");
+    EXPECT_EQ(update->text(), "Update to 0.3.0 and restart") << "only the tray of the registry given is touched";
 }
 
 TEST(HostStartup, ALaterLaunchEndsWithStatusZeroBeforeCreatingAnything)
@@ -238,9 +248,7 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
                 showMainForLaterLaunch = std::move(showMain);
                 return InstanceRole::First;
             },
-        .createLoginItems = []() -> Result<std::unique_ptr<host::LoginItems>, QString> {
-            return std::unique_ptr<host::LoginItems>(std::make_unique<FakeLoginItems>());
-        },
+        .createLoginItems = host::createLoginItems,
         .createPages = {},
     });
 
@@ -251,8 +259,16 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
     EXPECT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_main)) && focusedWindow() == xWindow(*m_main); }));
     listener->wait();
 
-    const auto status = await<bool, QString>(
-        [&](Callback<bool, QString> done) { m_host->hostApi(host::mainWindowLabel).loginItemStatus(std::move(done)); });
-    ASSERT_TRUE(status.ok()) << status.error().toStdString();
-    EXPECT_TRUE(status.value());
+    // The main window's switch reaches the real autostart entry.
+    const host::HostApi main = m_host->hostApi(host::mainWindowLabel);
+    const auto status = [&] {
+        return await<bool, HostError>([&](Callback<bool, HostError> done) { main.loginItemStatus(std::move(done)); });
+    };
+    ASSERT_TRUE(status().ok()) << status().error().message.toStdString();
+    EXPECT_FALSE(status().value());
+    const auto enabled
+        = await<Done, HostError>([&](Callback<Done, HostError> done) { main.enableLoginItem(std::move(done)); });
+    ASSERT_TRUE(enabled.ok());
+    EXPECT_TRUE(QFile::exists(m_config.path() + "/autostart/Parlora.desktop"));
+    EXPECT_TRUE(status().value());
 }

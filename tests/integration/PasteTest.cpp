@@ -102,9 +102,9 @@ private:
     std::function<bool()> m_intercept;
 };
 
-Result<QString, QString> paste(paste::PasteService &service, const QString &text)
+Result<Done, HostError> paste(paste::PasteService &service, const QString &text)
 {
-    return await<QString, QString>([&](auto done) { service.pasteText(text, done); });
+    return await<Done, HostError>([&](auto done) { service.pasteText(text, done); });
 }
 
 class PasteTest : public ::testing::Test
@@ -120,8 +120,7 @@ TEST_F(PasteTest, TheFocusedFieldGetsTheTextAndTheClipboardItsTextBack)
     const QString dictated = QString::fromUtf8("Hello from Parlora, naïve café ✓");
 
     auto result = paste(service, dictated);
-    ASSERT_TRUE(result.ok()) << result.error().toStdString();
-    EXPECT_EQ(result.value(), "pasted");
+    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
     EXPECT_TRUE(waitUntil([&] { return target.text() == dictated; })) << target.text().toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "what was there before");
 }
@@ -130,7 +129,7 @@ TEST_F(PasteTest, AnImageOnTheClipboardComesBackPixelForPixel)
 {
     PasteTarget target({ "--clipboard-image" });
     auto result = paste(service, "caption");
-    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
     EXPECT_TRUE(waitUntil([&] { return target.text() == "caption"; }));
     const QImage restored = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGBA8888);
     EXPECT_EQ(restored, gradientImage());
@@ -141,7 +140,6 @@ TEST_F(PasteTest, AnEmptyTextRunsTheWholeSequence)
     PasteTarget target({ "--clipboard-text", "kept" });
     auto result = paste(service, QString());
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(result.value(), "pasted");
     ASSERT_TRUE(target.gotPasteKeys()) << target.keys().join(' ').toStdString();
     EXPECT_EQ(target.keys(), QStringList({ "press:Control", "press:Ctrl+V", "release:Ctrl+V", "release:Control" }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
@@ -205,17 +203,17 @@ TEST_F(PasteTest, QuittingWhileAPasteWaitsForTheAppsThreadEndsIt)
 {
     QGuiApplication::clipboard()->setText("the user's");
     auto quitting = std::make_unique<paste::PasteService>(blockingPool, platform::pressPasteKeys);
-    std::optional<Result<QString, QString>> result;
+    std::optional<Result<Done, HostError>> result;
     const HandOffWatch quitOnHandOff([&] {
         quitting.reset();
         return true;
     });
-    quitting->pasteText("dictated", [&](Result<QString, QString> outcome) { result.emplace(std::move(outcome)); });
+    quitting->pasteText("dictated", [&](Result<Done, HostError> outcome) { result.emplace(std::move(outcome)); });
     ASSERT_TRUE(waitUntil([&] { return !quitting; }));
 
     ASSERT_TRUE(blockingPool.waitForDone(20000)) << "the worker never returned";
     ASSERT_TRUE(result && !result->ok());
-    EXPECT_EQ(result->error(), "Parlora is quitting.");
+    EXPECT_EQ(result->error().message, "Parlora is quitting.");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's");
 }
 
@@ -244,9 +242,10 @@ TEST_F(PasteTest, WithoutSyntheticKeysTheTextStaysOnTheClipboard)
     struct Case {
         const char *variable;
         const char *value;
-        bool asksToAllow;
+        HostError::Kind kind;
     };
-    for (const Case &c : { Case { "DISPLAY", ":4242", true }, Case { "WAYLAND_DISPLAY", "wayland-0", false } }) {
+    for (const Case &c : { Case { "DISPLAY", ":4242", HostError::Kind::permission_needed },
+             Case { "WAYLAND_DISPLAY", "wayland-0", HostError::Kind::unavailable } }) {
         QGuiApplication::clipboard()->setText("before");
         const QByteArray previous = qgetenv(c.variable);
         qputenv(c.variable, c.value);
@@ -254,7 +253,9 @@ TEST_F(PasteTest, WithoutSyntheticKeysTheTextStaysOnTheClipboard)
         previous.isNull() ? qunsetenv(c.variable) : qputenv(c.variable, previous);
 
         ASSERT_FALSE(result.ok()) << c.variable;
-        EXPECT_EQ(result.error().startsWith("Allow "), c.asksToAllow) << result.error().toStdString();
+        EXPECT_EQ(result.error().kind, c.kind) << result.error().message.toStdString();
+        EXPECT_EQ(result.error().message.startsWith("Allow "), c.kind == HostError::Kind::permission_needed)
+            << "the sentence says what to allow";
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "dictated");
     }
 }
@@ -273,7 +274,7 @@ TEST(PasteSequence, ACopyMadeDuringThePauseIsKept)
         Result<Done, QString> writeImage(const paste::RgbaImage &) override { return Done {}; }
         Result<Done, QString> clear() override { return Done {}; }
     } clip;
-    const auto userCopies = [&clip]() -> Result<Done, QString> {
+    const auto userCopies = [&clip]() -> Result<Done, HostError> {
         clip.text = "copied by the user";
         return Done {};
     };

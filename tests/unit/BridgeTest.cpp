@@ -19,11 +19,11 @@ using parlora::test::waitUntil;
 
 namespace {
 
-using Answer = Result<QJsonValue, QString>;
+using Answer = Result<QJsonValue, HostError>;
 
 Answer callCommand(CommandBridge &bridge, const QString &name, const QJsonObject &args = {})
 {
-    return await<QJsonValue, QString>([&](CommandReply reply) { bridge.call(name, args, std::move(reply)); });
+    return await<QJsonValue, HostError>([&](CommandReply reply) { bridge.call(name, args, std::move(reply)); });
 }
 
 } // namespace
@@ -36,7 +36,8 @@ TEST(CommandBridge, FailsAnUnknownNameWithNotFound)
 
     const Answer answer = callCommand(bridge, QStringLiteral("show_mian_window"));
     ASSERT_FALSE(answer.ok());
-    EXPECT_EQ(answer.error(), "command show_mian_window not found");
+    EXPECT_EQ(answer.error().kind, HostError::Kind::not_found);
+    EXPECT_EQ(answer.error().message, "command show_mian_window not found");
 }
 
 TEST(CommandBridge, PassesTheArgumentsAndAnswersOnlyAfterTheCallHasReturned)

@@ -23,46 +23,44 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using KeyState = PillHost::KeyState;
-
 // The pill window as the controller sees it. Host answers arrive later, as they would.
 class FakePillHost final : public QObject, public PillHost
 {
 public:
     bool mac() const override { return false; }
 
-    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, QString> done) override
+    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done) override
     {
         calls.append("register " + accelerator);
         if (taken.contains(accelerator))
-            return answer(done, err(QStringLiteral("taken")));
+            return answer(done, err(HostError::failure(QStringLiteral("taken"))));
         shortcuts[accelerator] = std::move(handler);
         answer(done, Done {});
     }
-    void unregisterShortcut(const QString &accelerator, Callback<Done, QString> done) override
+    void unregisterShortcut(const QString &accelerator, Callback<Done, HostError> done) override
     {
         calls.append("unregister " + accelerator);
         shortcuts.erase(accelerator);
         answer(done, Done {});
     }
-    void show(Callback<Done, QString> done) override
+    void show(Callback<Done, HostError> done) override
     {
         visible = true;
         answer(done, Done {});
     }
     void hide() override { visible = false; }
-    void paste(const QString &dictated, Callback<Done, QString> done) override
+    void paste(const QString &dictated, Callback<Done, HostError> done) override
     {
         pasted.append(dictated);
         pendingPastes.push_back(std::move(done));
     }
-    void copy(const QString &dictated, Callback<Done, QString> done) override
+    void copy(const QString &dictated, Callback<Done, HostError> done) override
     {
         copied.append(dictated);
         answer(done, Done {});
     }
     void openMain() override { ++mainOpened; }
-    void rememberFocus(Callback<Done, QString> done) override { answer(done, Done {}); }
+    void rememberFocus(Callback<Done, HostError> done) override { answer(done, Done {}); }
     void render(const QString &line) override
     {
         text = line;
@@ -73,7 +71,7 @@ public:
 
     void press(const QString &accelerator, KeyState state) { shortcuts.at(accelerator)(state); }
     bool holds(const QString &accelerator) const { return shortcuts.contains(accelerator); }
-    void finishPaste(Result<Done, QString> result)
+    void finishPaste(Result<Done, HostError> result)
     {
         auto done = std::move(pendingPastes.front());
         pendingPastes.pop_front();
@@ -88,12 +86,12 @@ public:
     QStringList copied;
     QSet<QString> taken;
     int mainOpened = 0;
-    std::deque<Callback<Done, QString>> pendingPastes;
+    std::deque<Callback<Done, HostError>> pendingPastes;
     QList<std::pair<QString, QJsonValue>> emitted;
     std::map<QString, EventHandler> listeners;
 
 private:
-    void answer(const Callback<Done, QString> &done, Result<Done, QString> result)
+    void answer(const Callback<Done, HostError> &done, Result<Done, HostError> result)
     {
         QMetaObject::invokeMethod(
             this, [done, result] { done(result); }, Qt::QueuedConnection);
@@ -319,7 +317,7 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
     struct Case {
         const char *name;
         TestResponse answer;
-        std::optional<Result<Done, QString>> paste;
+        std::optional<Result<Done, HostError>> paste;
         QString text;
         bool opensMain;
     };
@@ -330,8 +328,12 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
             "Sign in to Parlora first", true },
         { "quota", TestResponse::json(429, R"({"error":"quota_exceeded","message":"x"})"), {},
             "You've used all your free words for this week.", false },
-        { "paste refused", transcriptAnswer, Result<Done, QString>(err(allow)), allow, false },
-        { "paste failed", transcriptAnswer, Result<Done, QString>(err(QStringLiteral("keys lost"))),
+        { "paste refused", transcriptAnswer,
+            Result<Done, HostError>(err(HostError { HostError::Kind::permission_needed, allow })), allow, false },
+        { "paste failed", transcriptAnswer, Result<Done, HostError>(err(HostError::failure("keys lost"))),
+            QString::fromUtf8("Copied — press Ctrl+V"), false },
+        { "paste failed with a text that merely starts alike", transcriptAnswer,
+            Result<Done, HostError>(err(HostError::failure("Allowed keys were lost"))),
             QString::fromUtf8("Copied — press Ctrl+V"), false },
     };
     for (const Case &c : cases) {

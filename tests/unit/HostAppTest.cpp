@@ -16,9 +16,10 @@ using parlora::test::await;
 
 namespace {
 
-Result<QJsonValue, QString> callCommand(host::CommandBridge &bridge, const QString &name, const QJsonObject &args = {})
+Result<QJsonValue, HostError> callCommand(
+    host::CommandBridge &bridge, const QString &name, const QJsonObject &args = {})
 {
-    return await<QJsonValue, QString>([&](host::CommandReply reply) { bridge.call(name, args, std::move(reply)); });
+    return await<QJsonValue, HostError>([&](host::CommandReply reply) { bridge.call(name, args, std::move(reply)); });
 }
 
 } // namespace
@@ -28,24 +29,24 @@ TEST(CommandTable, AnswersTheFiveCommandsAndNothingElse)
     host::CommandBridge bridge;
     int mainShown = 0;
     QThreadPool blockingPool;
-    paste::PasteService paste(blockingPool, [] { return Result<Done, QString>(Done {}); });
+    paste::PasteService paste(blockingPool, [] { return Result<Done, HostError>(Done {}); });
     installCommands(
         bridge, [&] { ++mainShown; }, paste);
 
     for (const QString name : { "show_main_window", "remember_focus", "pending_update", "install_update" }) {
         const auto answer = callCommand(bridge, name);
-        ASSERT_TRUE(answer.ok()) << name.toStdString() << ": " << answer.error().toStdString();
+        ASSERT_TRUE(answer.ok()) << name.toStdString() << ": " << answer.error().message.toStdString();
         EXPECT_TRUE(answer.value().isNull()) << name.toStdString();
     }
     EXPECT_EQ(mainShown, 1);
 
     const auto pasteWithoutText = callCommand(bridge, "paste_text", QJsonObject { { "text", 42 } });
     ASSERT_FALSE(pasteWithoutText.ok());
-    EXPECT_EQ(pasteWithoutText.error(), "paste_text needs a text");
+    EXPECT_EQ(pasteWithoutText.error().message, "paste_text needs a text");
 
     const auto unknown = callCommand(bridge, "set_update_label");
     ASSERT_FALSE(unknown.ok());
-    EXPECT_EQ(unknown.error(), "command set_update_label not found");
+    EXPECT_EQ(unknown.error().message, "command set_update_label not found");
 }
 
 TEST(AsyncRuntime, EndsWithoutDeadlockWhileWorkWaitsForThisThreadAndDropsWorkNotStarted)

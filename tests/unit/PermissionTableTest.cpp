@@ -1,5 +1,6 @@
 #include "src/host/bridge/Clipboard.h"
 #include "src/host/bridge/HostApi.h"
+#include "src/host/bridge/NativeCommands.h"
 #include "src/host/login/LoginItems.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
@@ -14,6 +15,7 @@
 using namespace parlora;
 using namespace parlora::host;
 using parlora::test::await;
+using parlora::test::waitUntil;
 
 namespace {
 
@@ -80,7 +82,7 @@ private:
 };
 
 template <typename T>
-bool succeeded(const Result<T, QString> &result)
+bool succeeded(const Result<T, HostError> &result)
 {
     return result.ok();
 }
@@ -88,7 +90,7 @@ bool succeeded(const Result<T, QString> &result)
 template <typename T, typename Start>
 bool awaited(Start start)
 {
-    return await<T, QString>(start).ok();
+    return await<T, HostError>(start).ok();
 }
 
 struct Operation {
@@ -111,15 +113,15 @@ const std::vector<Operation> &everyOperation()
             [](const HostApi &api) { return succeeded(api.writeClipboardText("dictated")); } },
         { HostOperation::LoginItemsStatus,
             [](const HostApi &api) {
-                return awaited<bool>([&](Callback<bool, QString> done) { api.loginItemStatus(std::move(done)); });
+                return awaited<bool>([&](Callback<bool, HostError> done) { api.loginItemStatus(std::move(done)); });
             } },
         { HostOperation::LoginItemsEnable,
             [](const HostApi &api) {
-                return awaited<Done>([&](Callback<Done, QString> done) { api.enableLoginItem(std::move(done)); });
+                return awaited<Done>([&](Callback<Done, HostError> done) { api.enableLoginItem(std::move(done)); });
             } },
         { HostOperation::LoginItemsDisable,
             [](const HostApi &api) {
-                return awaited<Done>([&](Callback<Done, QString> done) { api.disableLoginItem(std::move(done)); });
+                return awaited<Done>([&](Callback<Done, HostError> done) { api.disableLoginItem(std::move(done)); });
             } },
         { HostOperation::ShortcutRegister,
             [](const HostApi &api) { return succeeded(api.registerShortcut("CommandOrControl+Shift+Space", {})); } },
@@ -205,32 +207,44 @@ TEST_F(HostApiPermissions, ARefusalNamesTheOperationAndTheWindow)
 {
     const auto refused = apiFor("main").setWindowPosition(QPoint(0, 0));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "window.set_position not allowed for the window main");
+    EXPECT_EQ(refused.error().kind, HostError::Kind::not_permitted);
+    EXPECT_EQ(refused.error().message, "window.set_position not allowed for the window main");
 }
 
 TEST_F(HostApiPermissions, ARefusedListenerHearsNothing)
 {
     bool heard = false;
     EXPECT_FALSE(apiFor("settings").listen("ping", [&](const QJsonValue &) { heard = true; }).ok());
+    bool pongHeard = false;
+    ASSERT_TRUE(apiFor("main").listen("pong", [&](const QJsonValue &) { pongHeard = true; }).ok());
     ASSERT_TRUE(apiFor("main").emitToAll("ping", QJsonValue()).ok());
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(apiFor("main").emitToAll("pong", QJsonValue()).ok());
+    // Events arrive in the order emitted: once pong is heard, ping has had its turn.
+    ASSERT_TRUE(waitUntil([&] { return pongHeard; }));
     EXPECT_FALSE(heard);
 }
 
 TEST_F(HostApiPermissions, LetsEveryWindowCallTheNativeCommands)
 {
-    m_commands.add("remember_focus", [](const QJsonObject &, CommandReply reply) { reply(QJsonValue()); });
+    QStringList pasted;
+    m_commands.add("paste_text", [&](const QJsonObject &args, CommandReply reply) {
+        pasted.append(args.value("text").toString());
+        reply(QJsonValue("pasted"));
+    });
     for (const QString label : { "main", "pill" }) {
-        const auto answer = await<QJsonValue, QString>(
-            [&](CommandReply reply) { apiFor(label).invoke("remember_focus", {}, std::move(reply)); });
+        const HostApi api = apiFor(label);
+        const auto answer = await<Done, HostError>(
+            [&](Callback<Done, HostError> done) { NativeCommands(api).pasteText(label, std::move(done)); });
         EXPECT_TRUE(answer.ok()) << label.toStdString();
     }
+    EXPECT_EQ(pasted, QStringList({ "main", "pill" })) << "the command itself ran for each window";
 }
 
 TEST_F(HostApiPermissions, SaysSoWhenThisBuildHasNoLaunchAtLogin)
 {
-    const auto status = await<bool, QString>(
-        [&](Callback<bool, QString> done) { apiFor("main", nullptr).loginItemStatus(std::move(done)); });
+    const auto status = await<bool, HostError>(
+        [&](Callback<bool, HostError> done) { apiFor("main", nullptr).loginItemStatus(std::move(done)); });
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error(), "Launch at login is not available in this version of Parlora");
+    EXPECT_EQ(status.error().kind, HostError::Kind::unavailable);
+    EXPECT_EQ(status.error().message, "Launch at login is not available in this version of Parlora");
 }

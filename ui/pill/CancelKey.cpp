@@ -14,11 +14,11 @@ void CancelKey::hold()
     m_held = true;
     m_host.registerShortcut(shortcuts::cancelKey,
         whenAlive(this,
-            [this](PillHost::KeyState state) {
-                if (state == PillHost::KeyState::Pressed)
+            [this](KeyState state) {
+                if (state == KeyState::Pressed)
                     m_onCancel();
             }),
-        whenAlive(this, [this](const Result<Done, QString> &result) {
+        whenAlive(this, [this](const Result<Done, HostError> &result) {
             if (!result.ok())
                 m_held = false;
         }));
@@ -29,7 +29,7 @@ void CancelKey::release()
     if (!m_held)
         return;
     m_held = false;
-    m_host.unregisterShortcut(shortcuts::cancelKey, [](const Result<Done, QString> &) {});
+    m_host.unregisterShortcut(shortcuts::cancelKey, [](const Result<Done, HostError> &) {});
 }
 
 } // namespace parlora

@@ -6,7 +6,7 @@
 namespace parlora {
 namespace {
 
-void ignore(const Result<Done, QString> &)
+void ignore(const Result<Done, HostError> &)
 { }
 
 } // namespace
@@ -19,7 +19,7 @@ DictationController::DictationController(Dependencies dependencies)
     , m_gestures(std::move(dependencies.clock))
     , m_display(m_host)
     , m_cancelKey(m_host, [this] { cancel(); })
-    , m_shortcut(m_host, m_store, whenAlive(this, [this](PillHost::KeyState state) { onShortcut(state); }))
+    , m_shortcut(m_host, m_store, whenAlive(this, [this](KeyState state) { onShortcut(state); }))
 { }
 
 DictationController::~DictationController() = default;
@@ -34,10 +34,9 @@ void DictationController::setShortcut(const QString &accelerator, std::function<
     m_shortcut.change(accelerator, std::move(done));
 }
 
-void DictationController::onShortcut(PillHost::KeyState state)
+void DictationController::onShortcut(KeyState state)
 {
-    const auto action
-        = state == PillHost::KeyState::Pressed ? m_gestures.pressed(m_phase) : m_gestures.released(m_phase);
+    const auto action = state == KeyState::Pressed ? m_gestures.pressed(m_phase) : m_gestures.released(m_phase);
     if (action == GestureTracker::Action::start)
         begin();
     else if (action == GestureTracker::Action::stop)
@@ -68,7 +67,7 @@ void DictationController::startSteps(const std::shared_ptr<StartRun> &run)
     *made = m_session.get();
     m_display.show(PillStatus::listening(0));
     m_host.show(whenAlive(this,
-        [this, session = SessionRef(m_session.get()), run](const Result<Done, QString> &) { record(session, run); }));
+        [this, session = SessionRef(m_session.get()), run](const Result<Done, HostError> &) { record(session, run); }));
 }
 
 SessionOptions DictationController::sessionOptions(const ServiceClient &client, const std::shared_ptr<SessionRef> &made)
@@ -156,14 +155,15 @@ void DictationController::paste(const SessionRef &session, const QString &text)
         else if (m_phase == DictationPhase::idle) // cancelled meanwhile: the pill stays hidden
             m_display.show(status);
     };
-    m_host.paste(text, whenAlive(this, [this, text, settle](const Result<Done, QString> &pasted) {
+    m_host.paste(text, whenAlive(this, [this, text, settle](const Result<Done, HostError> &pasted) {
         if (pasted.ok()) {
             settle(PillStatus::of(PillStatus::Kind::inserted));
             return;
         }
-        m_host.copy(text, whenAlive(this, [failure = pasted.error(), settle](const Result<Done, QString> &) {
-            settle(failure.startsWith(QLatin1String("Allow ")) ? PillStatus::error(failure)
-                                                               : PillStatus::of(PillStatus::Kind::copied));
+        m_host.copy(text, whenAlive(this, [failure = pasted.error(), settle](const Result<Done, HostError> &) {
+            // Only a missing permission has a sentence of its own: it says what to allow.
+            settle(failure.kind == HostError::Kind::permission_needed ? PillStatus::error(failure.message)
+                                                                      : PillStatus::of(PillStatus::Kind::copied));
         }));
     }));
 }

@@ -52,7 +52,7 @@ public:
     // that fails, the last working one then held again.
     void setShortcut(const QString &accelerator, std::function<void(bool ok)> done);
 
-    void onShortcut(PillHost::KeyState state);
+    void onShortcut(KeyState state);
     void cancel();
 
     DictationPhase phase() const { return m_phase; }

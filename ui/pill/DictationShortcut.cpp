@@ -6,7 +6,7 @@
 namespace parlora {
 namespace {
 
-void ignore(const Result<Done, QString> &)
+void ignore(const Result<Done, HostError> &)
 { }
 
 } // namespace
@@ -40,9 +40,9 @@ void DictationShortcut::change(const QString &accelerator, std::function<void(bo
         m_host.unregisterShortcut(*current, ignore);
     m_requested = accelerator;
     m_host.registerShortcut(
-        accelerator, m_onKey, whenAlive(this, [this, accelerator, done](const Result<Done, QString> &result) {
+        accelerator, m_onKey, whenAlive(this, [this, accelerator, done](const Result<Done, HostError> &result) {
             if (!result.ok())
-                qCInfo(lcPill) << "shortcut refused:" << result.error();
+                qCInfo(lcPill) << "shortcut refused:" << result.error().message;
             settle(accelerator, result.ok());
             done(result.ok());
         }));

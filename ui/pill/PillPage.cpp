@@ -24,17 +24,11 @@ DictationController::GetApi clientForStoredToken(const SettingsStore &store, std
     };
 }
 
-Result<Done, QString> asDone(const Result<QJsonValue, QString> &result)
-{
-    if (!result.ok())
-        return err(result.error());
-    return Done {};
-}
-
 } // namespace
 
 PillPage::PillPage(host::HostApi api, QQuickItem *root, SettingsStore &store, std::shared_ptr<HttpTransport> transport)
     : m_api(std::move(api))
+    , m_commands(m_api)
     , m_root(root)
     , m_controller({ *this, store, clientForStoredToken(store, std::move(transport)), {}, {} })
 {
@@ -48,14 +42,12 @@ bool PillPage::mac() const
     return macKeyNames;
 }
 
-void PillPage::registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, QString> done)
+void PillPage::registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done)
 {
-    done(m_api.registerShortcut(accelerator, [handler = std::move(handler)](host::ShortcutState state) {
-        handler(state == host::ShortcutState::Pressed ? KeyState::Pressed : KeyState::Released);
-    }));
+    done(m_api.registerShortcut(accelerator, std::move(handler)));
 }
 
-void PillPage::unregisterShortcut(const QString &accelerator, Callback<Done, QString> done)
+void PillPage::unregisterShortcut(const QString &accelerator, Callback<Done, HostError> done)
 {
     done(m_api.unregisterShortcut(accelerator));
 }
@@ -69,10 +61,10 @@ void PillPage::place()
     const host::Monitor &primary = *monitor.value();
     const QPoint position = pillPosition({ QRect(primary.position, primary.size), primary.scaleFactor }, size.value());
     if (auto moved = m_api.setWindowPosition(position); !moved)
-        qCInfo(lcPill) << "pill not placed:" << moved.error();
+        qCInfo(lcPill) << "pill not placed:" << moved.error().message;
 }
 
-void PillPage::show(Callback<Done, QString> done)
+void PillPage::show(Callback<Done, HostError> done)
 {
     place();
     done(m_api.showWindow());
@@ -82,32 +74,27 @@ void PillPage::hide()
 {
     // Only makes something invisible: a failure changes nothing for the user.
     if (auto hidden = m_api.hideWindow(); !hidden)
-        qCInfo(lcPill) << "pill not hidden:" << hidden.error();
+        qCInfo(lcPill) << "pill not hidden:" << hidden.error().message;
 }
 
-void PillPage::invoke(const QString &command, const QJsonObject &args, Callback<Done, QString> done)
+void PillPage::paste(const QString &text, Callback<Done, HostError> done)
 {
-    m_api.invoke(command, args, [done = std::move(done)](Result<QJsonValue, QString> result) { done(asDone(result)); });
+    m_commands.pasteText(text, std::move(done));
 }
 
-void PillPage::paste(const QString &text, Callback<Done, QString> done)
-{
-    invoke(QStringLiteral("paste_text"), { { "text", text } }, std::move(done));
-}
-
-void PillPage::copy(const QString &text, Callback<Done, QString> done)
+void PillPage::copy(const QString &text, Callback<Done, HostError> done)
 {
     done(m_api.writeClipboardText(text));
 }
 
 void PillPage::openMain()
 {
-    invoke(QStringLiteral("show_main_window"), {}, [](const Result<Done, QString> &) {});
+    m_commands.showMainWindow([](const Result<Done, HostError> &) {});
 }
 
-void PillPage::rememberFocus(Callback<Done, QString> done)
+void PillPage::rememberFocus(Callback<Done, HostError> done)
 {
-    invoke(QStringLiteral("remember_focus"), {}, std::move(done));
+    m_commands.rememberFocus(std::move(done));
 }
 
 void PillPage::render(const QString &text)
@@ -120,13 +107,13 @@ void PillPage::render(const QString &text)
 void PillPage::emitEvent(const QString &name, const QJsonValue &payload)
 {
     if (auto sent = m_api.emitToAll(name, payload); !sent)
-        qCWarning(lcPill) << "cannot emit" << name << sent.error();
+        qCWarning(lcPill) << "cannot emit" << name << sent.error().message;
 }
 
 void PillPage::listen(const QString &name, EventHandler handler)
 {
     if (auto listening = m_api.listen(name, std::move(handler)); !listening)
-        qCWarning(lcPill) << "cannot listen to" << name << listening.error();
+        qCWarning(lcPill) << "cannot listen to" << name << listening.error().message;
 }
 
 } // namespace parlora

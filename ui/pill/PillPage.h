@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/host/bridge/HostApi.h"
+#include "src/host/bridge/NativeCommands.h"
 #include "ui/pill/DictationController.h"
 #include "ui/pill/PillHost.h"
 
@@ -28,22 +29,22 @@ public:
 
 private:
     bool mac() const override;
-    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, QString> done) override;
-    void unregisterShortcut(const QString &accelerator, Callback<Done, QString> done) override;
-    void show(Callback<Done, QString> done) override;
+    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done) override;
+    void unregisterShortcut(const QString &accelerator, Callback<Done, HostError> done) override;
+    void show(Callback<Done, HostError> done) override;
     void hide() override;
-    void paste(const QString &text, Callback<Done, QString> done) override;
-    void copy(const QString &text, Callback<Done, QString> done) override;
+    void paste(const QString &text, Callback<Done, HostError> done) override;
+    void copy(const QString &text, Callback<Done, HostError> done) override;
     void openMain() override;
-    void rememberFocus(Callback<Done, QString> done) override;
+    void rememberFocus(Callback<Done, HostError> done) override;
     void render(const QString &text) override;
     void emitEvent(const QString &name, const QJsonValue &payload) override;
     void listen(const QString &name, EventHandler handler) override;
 
-    void invoke(const QString &command, const QJsonObject &args, Callback<Done, QString> done);
     void place();
 
     host::HostApi m_api;
+    host::NativeCommands m_commands;
     QPointer<QQuickItem> m_root;
     DictationController m_controller;
 };

@@ -23,7 +23,7 @@ void CommandBridge::dispatch(const QString &name, const QJsonObject &args, Comma
     const auto command = m_commands.constFind(name);
     if (command == m_commands.constEnd()) {
         qCWarning(lcBridge) << "no such command:" << name;
-        reply(err(QStringLiteral("command %1 not found").arg(name)));
+        reply(err(HostError { HostError::Kind::not_found, QStringLiteral("command %1 not found").arg(name) }));
         return;
     }
     qCDebug(lcBridge) << "command" << name;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Async.h"
+#include "base/HostError.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -12,8 +13,9 @@
 
 namespace parlora::host {
 
-// How a native command answers: a JSON value, or an error text. Called once, from any thread.
-using CommandReply = Callback<QJsonValue, QString>;
+// How a native command answers: a JSON value, or an error whose message is the command's error
+// text and whose kind travels beside it. Called once, from any thread.
+using CommandReply = Callback<QJsonValue, HostError>;
 using CommandHandler = std::function<void(const QJsonObject &args, CommandReply reply)>;
 
 // The native commands that pages call by name with a JSON object of arguments. A call is

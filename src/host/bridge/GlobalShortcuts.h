@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/KeyState.h"
 #include "base/Result.h"
 
 #include <QString>
@@ -8,8 +9,7 @@
 
 namespace parlora::host {
 
-enum class ShortcutState { Pressed, Released };
-using ShortcutHandler = std::function<void(ShortcutState)>;
+using ShortcutHandler = std::function<void(KeyState)>;
 
 // System-wide keyboard shortcuts, named by accelerator texts such as "CommandOrControl+Shift+Space".
 // A registered shortcut delivers one Pressed and one Released per physical press, never

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Async.h"
+#include "base/HostError.h"
 #include "src/host/bridge/CommandBridge.h"
 #include "src/host/bridge/EventBus.h"
 #include "src/host/bridge/GlobalShortcuts.h"
@@ -34,8 +35,9 @@ struct HostServices {
 };
 
 // What one window's page may do in the host, on behalf of that window: its label decides, through
-// the permission table, which operations run. A refused operation fails with an error text and
-// nothing else happens. Window operations act on the page's own window. Use it on the
+// the permission table, which operations run. A refused operation fails with a not_permitted
+// error and nothing else happens; the services' own failures come as failed errors with their
+// texts. Window operations act on the page's own window. Use it on the
 // user-interface thread; asynchronous answers come through a Callback, from any thread.
 class HostApi
 {
@@ -47,33 +49,33 @@ public:
     // Native commands: every window may call every one of them.
     void invoke(const QString &command, const QJsonObject &args, CommandReply reply) const;
 
-    Result<ListenerId, QString> listen(const QString &event, EventHandler handler) const;
-    Result<Done, QString> stopListening(ListenerId id) const;
-    Result<Done, QString> emitToAll(const QString &event, const QJsonValue &payload) const;
-    Result<Done, QString> emitTo(const QString &windowLabel, const QString &event, const QJsonValue &payload) const;
+    Result<ListenerId, HostError> listen(const QString &event, EventHandler handler) const;
+    Result<Done, HostError> stopListening(ListenerId id) const;
+    Result<Done, HostError> emitToAll(const QString &event, const QJsonValue &payload) const;
+    Result<Done, HostError> emitTo(const QString &windowLabel, const QString &event, const QJsonValue &payload) const;
 
-    Result<Done, QString> writeClipboardText(const QString &text) const;
+    Result<Done, HostError> writeClipboardText(const QString &text) const;
 
-    void loginItemStatus(Callback<bool, QString> done) const;
-    void enableLoginItem(Callback<Done, QString> done) const;
-    void disableLoginItem(Callback<Done, QString> done) const;
+    void loginItemStatus(Callback<bool, HostError> done) const;
+    void enableLoginItem(Callback<Done, HostError> done) const;
+    void disableLoginItem(Callback<Done, HostError> done) const;
 
-    Result<Done, QString> registerShortcut(const QString &accelerator, ShortcutHandler handler) const;
-    Result<Done, QString> unregisterShortcut(const QString &accelerator) const;
-    Result<bool, QString> isShortcutRegistered(const QString &accelerator) const;
+    Result<Done, HostError> registerShortcut(const QString &accelerator, ShortcutHandler handler) const;
+    Result<Done, HostError> unregisterShortcut(const QString &accelerator) const;
+    Result<bool, HostError> isShortcutRegistered(const QString &accelerator) const;
 
-    Result<Done, QString> showWindow() const;
-    Result<Done, QString> hideWindow() const;
+    Result<Done, HostError> showWindow() const;
+    Result<Done, HostError> hideWindow() const;
     // `position` in physical pixels, like the monitor and the outer size.
-    Result<Done, QString> setWindowPosition(QPoint position) const;
-    Result<QSize, QString> windowOuterSize() const;
-    Result<double, QString> windowScaleFactor() const;
-    Result<std::optional<Monitor>, QString> primaryMonitor() const;
+    Result<Done, HostError> setWindowPosition(QPoint position) const;
+    Result<QSize, HostError> windowOuterSize() const;
+    Result<double, HostError> windowScaleFactor() const;
+    Result<std::optional<Monitor>, HostError> primaryMonitor() const;
 
 private:
-    std::optional<QString> refusal(HostOperation operation) const;
+    std::optional<HostError> refusal(HostOperation operation) const;
     template <typename T, typename Work>
-    void runLoginItems(HostOperation operation, Callback<T, QString> done, Work work) const;
+    void runLoginItems(HostOperation operation, Callback<T, HostError> done, Work work) const;
 
     QString m_windowLabel;
     HostServices m_services;

@@ -5,11 +5,11 @@ namespace parlora::host {
 PlatformShortcuts::PlatformShortcuts(std::unique_ptr<platform::GlobalHotkeys> hotkeys) : m_hotkeys(std::move(hotkeys))
 {
     QObject::connect(m_hotkeys.get(), &platform::GlobalHotkeys::activated, m_hotkeys.get(),
-        [this](const QString &accelerator, platform::KeyState state) {
+        [this](const QString &accelerator, KeyState state) {
             // A copy: the handler may unregister its own shortcut.
             const ShortcutHandler handler = m_handlers.value(accelerator);
             if (handler)
-                handler(state == platform::KeyState::Pressed ? ShortcutState::Pressed : ShortcutState::Released);
+                handler(state);
         });
 }
 

@@ -84,18 +84,19 @@ bool sendKey(Display *display, KeyCode code, bool down)
 
 } // namespace
 
-Result<Done, QString> pressPasteKeys()
+Result<Done, HostError> pressPasteKeys()
 {
     // Under Wayland, XTest reaches only X clients; native apps would get nothing and the restore
     // would then take the text away. Leave it on the clipboard instead.
     if (inWaylandSession())
-        return err(QStringLiteral("Typing into other apps isn't supported in a Wayland session yet."));
+        return err(HostError { HostError::Kind::unavailable,
+            QStringLiteral("Typing into other apps isn't supported in a Wayland session yet.") });
 
     DisplayHandle display(XOpenDisplay(nullptr));
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!display || !XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) {
         qCWarning(lcX11) << "no XTEST: display" << qgetenv("DISPLAY");
-        return err(noKeyboardAccess);
+        return err(HostError { HostError::Kind::permission_needed, noKeyboardAccess });
     }
 
     // Clients match Ctrl+V by keysym, so find "v" in the current layout (not fixed on Dvorak).
@@ -104,7 +105,7 @@ Result<Done, QString> pressPasteKeys()
     if (v == 0)
         v = vPositionKeycode;
     if (control == 0)
-        return err(QStringLiteral("The keyboard has no Control key."));
+        return err(HostError::failure(QStringLiteral("The keyboard has no Control key.")));
 
     waitForModifiersUp(display.get());
     const bool pressed = sendKey(display.get(), control, true);
@@ -114,7 +115,7 @@ Result<Done, QString> pressPasteKeys()
     XSync(display.get(), False);
 
     if (!pressed || !released || !clicked)
-        return err(QStringLiteral("The paste keys could not be sent."));
+        return err(HostError::failure(QStringLiteral("The paste keys could not be sent.")));
     return Done {};
 }
 
