@@ -4,6 +4,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHttpServer.h"
 #include "ui/core/errors/UserMessage.h"
+#include "ui/core/service/NetworkTransport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -252,6 +253,21 @@ TEST_F(ServiceClientTest, NoServerListeningIsANetworkError)
     EXPECT_EQ(result.error().status, 0);
     EXPECT_EQ(result.error().code, "network_error");
     EXPECT_EQ(result.error().message, "Network request failed.");
+}
+
+TEST_F(ServiceClientTest, AServerThatFallsSilentIsANetworkErrorAfterTheSilenceLimit)
+{
+    server.hold("/v1/usage");
+    auto transport = std::make_shared<NetworkTransport>(std::chrono::milliseconds(300));
+    ServiceClient client
+        = createServiceClient({ QString::fromUtf8(server.baseUrl()), [] { return QStringLiteral("t"); }, transport });
+
+    auto result = call<UsageRecord>([&](auto done) { client.usage(done); });
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(server.heldCount(), 1) << "the request reached the server, which never answered";
+    EXPECT_EQ(result.error().code, "network_error");
+    EXPECT_EQ(userMessage(result.error()), "Can't reach the Parlora server. Check the server URL and your connection.");
+    server.answerHeld();
 }
 
 } // namespace

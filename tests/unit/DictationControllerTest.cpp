@@ -100,6 +100,25 @@ private:
     std::map<QString, ShortcutHandler> shortcuts;
 };
 
+// The real transport, counting the answers it has handed back: a positive sign that a reply has
+// reached the client, after which anything it was going to cause has been queued.
+class CountingTransport final : public HttpTransport
+{
+public:
+    void send(HttpRequest request, Callback<HttpResponse, TransportError> done) override
+    {
+        m_network.send(std::move(request), [this, done = std::move(done)](Result<HttpResponse, TransportError> r) {
+            ++answered;
+            done(std::move(r));
+        });
+    }
+
+    int answered = 0;
+
+private:
+    NetworkTransport m_network;
+};
+
 const QString dictate = QStringLiteral("CommandOrControl+Shift+Space");
 const QString escape = QStringLiteral("Escape");
 
@@ -180,7 +199,7 @@ protected:
     FakeMicrophone microphone;
     std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
     qint64 now = 0;
-    std::shared_ptr<HttpTransport> transport = std::make_shared<NetworkTransport>();
+    std::shared_ptr<CountingTransport> transport = std::make_shared<CountingTransport>();
     DictationController controller { {
         host,
         store,
@@ -270,7 +289,12 @@ TEST_F(DictationControllerTest, EscapeWhileListeningHidesAndSendsNothing)
     EXPECT_FALSE(host.holds(escape));
     EXPECT_EQ(controller.phase(), DictationPhase::idle);
     release(900);
-    EXPECT_EQ(transcriptions(), 0);
+    // The next dictation's clip is sent after anything the cancelled one could have sent.
+    press(5000);
+    speak();
+    release(6200);
+    ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
+    EXPECT_EQ(transcriptions(), 1);
 }
 
 TEST_F(DictationControllerTest, EscapeWhileWorkingDropsTheAnswer)
@@ -283,8 +307,10 @@ TEST_F(DictationControllerTest, EscapeWhileWorkingDropsTheAnswer)
     host.press(escape, KeyState::Pressed);
     settle();
     EXPECT_FALSE(host.visible);
+    const int answeredBefore = transport->answered;
     server.answerHeld();
-    runFor(300ms);
+    ASSERT_TRUE(waitUntil([&] { return transport->answered > answeredBefore; })) << "the answer reached the client";
+    settle();
     EXPECT_TRUE(host.pasted.isEmpty());
     EXPECT_FALSE(host.visible);
 }

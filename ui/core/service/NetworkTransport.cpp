@@ -47,9 +47,9 @@ bool cutOff(QNetworkReply::NetworkError error)
 
 } // namespace
 
-NetworkTransport::NetworkTransport()
+NetworkTransport::NetworkTransport(std::chrono::milliseconds silenceLimit)
 {
-    m_network.setTransferTimeout(static_cast<int>(silenceTimeout.count()));
+    m_network.setTransferTimeout(static_cast<int>(silenceLimit.count()));
     // A redirect to another host would carry the bearer token there.
     m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
 }

@@ -14,9 +14,10 @@ class NetworkTransport final : public HttpTransport
 {
 public:
     // A dead connection would otherwise keep a dictation waiting for ever.
-    static constexpr std::chrono::milliseconds silenceTimeout { std::chrono::seconds(120) };
+    static constexpr std::chrono::milliseconds defaultSilenceLimit { std::chrono::seconds(120) };
 
-    NetworkTransport();
+    // A request that hears nothing for `silenceLimit` fails with no response.
+    explicit NetworkTransport(std::chrono::milliseconds silenceLimit = defaultSilenceLimit);
     void send(HttpRequest request, Callback<HttpResponse, TransportError> done) override;
 
 private:
