@@ -195,29 +195,10 @@ TEST_F(HostWindows, SetUpdateLabelChangesTheItemFromAnyThread)
     tray::setUpdateLabel(noTrayYet, "Checking for updates…"); // does nothing, fails nothing
 }
 
-TEST(HostStartup, ALaterLaunchEndsWithStatusZeroBeforeCreatingAnything)
-{
-    const auto windowsBefore = QGuiApplication::allWindows().size();
-    bool loginItemsMade = false;
-    auto started = Host::start(StartupHooks {
-        .claimInstance = [](host::StateRegistry &, std::function<void()>) { return InstanceRole::Later; },
-        .createLoginItems = [&]() -> Result<std::unique_ptr<host::LoginItems>, QString> {
-            loginItemsMade = true;
-            return std::unique_ptr<host::LoginItems>(std::make_unique<FakeLoginItems>());
-        },
-        .createPages = {},
-    });
-    ASSERT_FALSE(started.ok());
-    EXPECT_EQ(started.error().exitStatus, 0);
-    EXPECT_TRUE(started.error().message.isEmpty());
-    EXPECT_FALSE(loginItemsMade);
-    EXPECT_EQ(QGuiApplication::allWindows().size(), windowsBefore);
-}
-
 TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
 {
     auto started = Host::start(StartupHooks {
-        .claimInstance = {},
+        .serveLaterLaunches = {},
         .createLoginItems = []() -> Result<std::unique_ptr<host::LoginItems>, QString> {
             return err(QStringLiteral("the executable's path can't be resolved"));
         },
@@ -233,11 +214,8 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
     std::function<void()> showMainForLaterLaunch;
     m_host.reset();
     open(StartupHooks {
-        .claimInstance =
-            [&](host::StateRegistry &, std::function<void()> showMain) {
-                showMainForLaterLaunch = std::move(showMain);
-                return InstanceRole::First;
-            },
+        .serveLaterLaunches
+        = [&](host::StateRegistry &, std::function<void()> showMain) { showMainForLaterLaunch = std::move(showMain); },
         .createLoginItems = []() -> Result<std::unique_ptr<host::LoginItems>, QString> {
             return std::unique_ptr<host::LoginItems>(std::make_unique<FakeLoginItems>());
         },

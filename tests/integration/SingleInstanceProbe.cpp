@@ -1,11 +1,17 @@
 // A separate process for the single-instance tests, since a guard must meet other processes:
 //   single_instance_probe [--as-uid N] claim <socket> [argument...]
-//       claims like the program does and prints the outcome; a guarded probe serves until killed
+//       claims like the program does, before any Qt application exists, and prints the outcome;
+//       a guarded probe serves until killed, printing "launched <last argument>" for each
+//       later launch
+//   single_instance_probe [--as-uid N] claim-on-go <socket> [argument...]
+//       the same, after printing "ready" and reading one line from standard input, so that many
+//       can claim at the same moment
 //   single_instance_probe [--as-uid N] foreign-server <socket>
 //       a server that does not check anything: prints "listening", then "received <n>" for the
 //       bytes of its first connection
 //   single_instance_probe [--as-uid N] send <socket> <message>
 //       connects without any checks, sends the message and closes
+#include "src/host/instance/InstanceGuard.h"
 #include "src/host/instance/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -13,6 +19,7 @@
 #include <QLocalSocket>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <grp.h>
@@ -32,7 +39,7 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
-int claim(QCoreApplication &app, const QString &socketPath, const QByteArrayList &arguments)
+int claim(int argc, char **argv, const QString &socketPath, const QByteArrayList &arguments)
 {
     using Outcome = parlora::host::InstanceClaim::Outcome;
     auto claim = parlora::host::claimSingleInstance(socketPath, arguments);
@@ -44,10 +51,26 @@ int claim(QCoreApplication &app, const QString &socketPath, const QByteArrayList
         say("unguarded");
         return 0;
     case Outcome::guarded:
-        say("guarded");
-        return app.exec();
+        break;
     }
-    return fail("unknown outcome");
+    QCoreApplication app(argc, argv);
+    const auto guard = parlora::host::InstanceGuard::serve(std::move(claim.listener));
+    if (!guard)
+        return fail("cannot serve");
+    QObject::connect(
+        guard.get(), &parlora::host::InstanceGuard::launchedAgain, [](const parlora::host::LaunchMessage &message) {
+            say(("launched " + message.arguments.value(message.arguments.size() - 1)).toUtf8().constData());
+        });
+    say("guarded");
+    return QCoreApplication::exec();
+}
+
+void waitForGo()
+{
+    say("ready");
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin))
+        std::exit(fail("no go"));
 }
 
 int foreignServer(const QString &socketPath)
@@ -95,13 +118,16 @@ int main(int argc, char **argv)
         next = 3;
     }
     if (argc < next + 2)
-        return fail("usage: [--as-uid N] claim|foreign-server|send <socket> ...");
+        return fail("usage: [--as-uid N] claim|claim-on-go|foreign-server|send <socket> ...");
 
-    QCoreApplication app(argc, argv);
     const QByteArray mode = argv[next];
     const QString socketPath = QString::fromLocal8Bit(argv[next + 1]);
-    if (mode == "claim")
-        return claim(app, socketPath, arguments);
+    if (mode == "claim-on-go")
+        waitForGo();
+    if (mode == "claim" || mode == "claim-on-go")
+        return claim(argc, argv, socketPath, arguments);
+
+    QCoreApplication app(argc, argv);
     if (mode == "foreign-server")
         return foreignServer(socketPath);
     if (mode == "send" && argc > next + 2)
