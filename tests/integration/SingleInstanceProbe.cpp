@@ -3,9 +3,10 @@
 //       claims like the program does, before any Qt application exists, and prints the outcome;
 //       a guarded probe serves until killed, printing "launched <last argument>" for each
 //       later launch
-//   single_instance_probe [--as-uid N] claim-on-go <socket> [argument...]
-//       the same, after printing "ready" and reading one line from standard input, so that many
-//       can claim at the same moment
+//   single_instance_probe [--as-uid N] claim-together <socket> <barrier> [argument...]
+//       the same, at the moment written in the file <barrier> (steady-clock nanoseconds): prints
+//       "ready", waits for a shared lock on the file, then spins until that moment, so that the
+//       launches running then claim in the same microsecond
 //   single_instance_probe [--as-uid N] foreign-server <socket>
 //       a server that does not check anything: prints "listening", then "received <n>" for the
 //       bytes of its first connection
@@ -18,11 +19,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -65,12 +69,15 @@ int claim(int argc, char **argv, const QString &socketPath, const QByteArrayList
     return QCoreApplication::exec();
 }
 
-void waitForGo()
+void waitAtBarrier(const char *path)
 {
+    const int barrier = ::open(path, O_RDONLY | O_CLOEXEC);
     say("ready");
-    char line[16];
-    if (!std::fgets(line, sizeof line, stdin))
-        std::exit(fail("no go"));
+    char moment[32] = {};
+    if (barrier < 0 || ::flock(barrier, LOCK_SH) != 0 || ::read(barrier, moment, sizeof moment - 1) <= 0)
+        std::exit(fail("no barrier"));
+    const std::chrono::steady_clock::time_point start { std::chrono::nanoseconds(std::atoll(moment)) };
+    while (std::chrono::steady_clock::now() < start) { }
 }
 
 int foreignServer(const QString &socketPath)
@@ -118,13 +125,13 @@ int main(int argc, char **argv)
         next = 3;
     }
     if (argc < next + 2)
-        return fail("usage: [--as-uid N] claim|claim-on-go|foreign-server|send <socket> ...");
+        return fail("usage: [--as-uid N] claim|claim-together|foreign-server|send <socket> ...");
 
     const QByteArray mode = argv[next];
     const QString socketPath = QString::fromLocal8Bit(argv[next + 1]);
-    if (mode == "claim-on-go")
-        waitForGo();
-    if (mode == "claim" || mode == "claim-on-go")
+    if (mode == "claim-together" && argc > next + 2)
+        waitAtBarrier(argv[next + 2]);
+    if (mode == "claim" || mode == "claim-together")
         return claim(argc, argv, socketPath, arguments);
 
     QCoreApplication app(argc, argv);

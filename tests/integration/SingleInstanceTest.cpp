@@ -15,9 +15,11 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -25,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -73,9 +76,6 @@ public:
         m_process.setWorkingDirectory(workingDirectory);
         m_process.start(SINGLE_INSTANCE_PROBE, arguments);
     }
-
-    // Lets a probe started with "claim-on-go" claim.
-    void go() { m_process.write("go\n"); }
 
     // Waits for the next line it prints.
     QString nextLine()
@@ -130,6 +130,50 @@ protected:
         EXPECT_EQ(launch.exitCode(), 0);
     }
 
+    // Starts `count` launches that claim in the same microsecond and checks that exactly one
+    // becomes the running copy and hears of all the others.
+    void launchTogether(int count)
+    {
+        // Locked while the launches start; then it tells them when to claim.
+        QTemporaryFile barrier;
+        ASSERT_TRUE(barrier.open());
+        ASSERT_EQ(::flock(barrier.handle(), LOCK_EX), 0);
+
+        std::vector<std::unique_ptr<Probe>> probes;
+        for (int i = 0; i < count; ++i) {
+            probes.push_back(std::make_unique<Probe>(
+                QStringList { "claim-together", socketPath, barrier.fileName(), u"launch-%1"_s.arg(i) }));
+        }
+        for (const auto &probe : probes)
+            ASSERT_EQ(probe->nextLine(), "ready");
+        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        barrier.write(QByteArray::number(qint64(std::chrono::nanoseconds(start.time_since_epoch()).count())));
+        ASSERT_TRUE(barrier.flush());
+        ASSERT_EQ(::flock(barrier.handle(), LOCK_UN), 0);
+
+        std::vector<int> running;
+        QStringList expectedLaunches;
+        for (int i = 0; i < count; ++i) {
+            const QString outcome = probes[i]->nextLine();
+            if (outcome == "guarded") {
+                running.push_back(i);
+                continue;
+            }
+            EXPECT_EQ(outcome, "handed over") << "launch " << i;
+            EXPECT_EQ(probes[i]->exitCode(), 0) << "launch " << i;
+            expectedLaunches.append(u"launched launch-%1"_s.arg(i));
+        }
+        ASSERT_EQ(running.size(), 1u) << "launches that became the running copy: " << ::testing::PrintToString(running);
+
+        QStringList launched;
+        for (int i = 0; i < count - 1; ++i)
+            launched.append(probes[running[0]]->nextLine());
+        launched.sort();
+        expectedLaunches.sort();
+        EXPECT_EQ(launched, expectedLaunches);
+        probes[running[0]]->kill();
+    }
+
     // A connection that sends `bytes` directly, without the program's own checks.
     void sendRaw(const QByteArray &bytes)
     {
@@ -171,38 +215,14 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsOverItsCommandLineAndEnds)
     EXPECT_FALSE(QFileInfo::exists(socketPath)) << "releasing the guard deletes the socket file";
 }
 
+// A lost race shows only when the launches really overlap, which a busy machine with two
+// cores may not give every time: a few rounds make it show.
 TEST_F(SingleInstanceTest, OfTenLaunchesAtOnceOneRunsAndTheOthersHandOverToIt)
 {
-    constexpr int count = 10;
-    std::vector<std::unique_ptr<Probe>> probes;
-    for (int i = 0; i < count; ++i)
-        probes.push_back(std::make_unique<Probe>(QStringList { "claim-on-go", socketPath, u"launch-%1"_s.arg(i) }));
-    for (const auto &probe : probes)
-        ASSERT_EQ(probe->nextLine(), "ready");
-    for (const auto &probe : probes)
-        probe->go();
-
-    std::vector<int> running;
-    QStringList expectedLaunches;
-    for (int i = 0; i < count; ++i) {
-        const QString outcome = probes[i]->nextLine();
-        if (outcome == "guarded") {
-            running.push_back(i);
-            continue;
-        }
-        EXPECT_EQ(outcome, "handed over") << "launch " << i;
-        EXPECT_EQ(probes[i]->exitCode(), 0) << "launch " << i;
-        expectedLaunches.append(u"launched launch-%1"_s.arg(i));
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(launchTogether(10));
     }
-    ASSERT_EQ(running.size(), 1u) << "launches that became the running copy: " << ::testing::PrintToString(running);
-
-    QStringList launched;
-    for (int i = 0; i < count - 1; ++i)
-        launched.append(probes[running[0]]->nextLine());
-    launched.sort();
-    expectedLaunches.sort();
-    EXPECT_EQ(launched, expectedLaunches);
-    probes[running[0]]->kill();
 }
 
 TEST_F(SingleInstanceTest, ALaunchWhileAnotherHoldsTheLockWithoutListeningRunsUnguarded)
