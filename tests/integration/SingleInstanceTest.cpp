@@ -321,6 +321,21 @@ TEST_F(SingleInstanceTest, ALaunchSendsNothingToAnotherUsersServer)
     EXPECT_EQ(foreign.exitCode(), 0);
 }
 
+TEST_F(SingleInstanceTest, AnotherUsersLaunchCannotReachOursAndRunsOnItsOwn)
+{
+    ASSERT_EQ(::geteuid(), 0u) << rootNeeded;
+    claimHere();
+
+    Probe other({ "--as-uid", QString::number(otherUser), "claim", socketPath, "--other" });
+    EXPECT_EQ(other.nextLine(), "unguarded");
+    EXPECT_EQ(other.exitCode(), 0);
+    launchAgain({ "--ours" });
+
+    // Launches are served in order, so the other user's would have come first.
+    ASSERT_TRUE(test::waitUntil([&] { return !launches.isEmpty(); }));
+    EXPECT_EQ(launches[0].arguments.last(), "--ours");
+}
+
 TEST_F(SingleInstanceTest, ConnectionsFromAnotherUserAreIgnored)
 {
     ASSERT_EQ(::geteuid(), 0u) << rootNeeded;
