@@ -46,8 +46,8 @@ void say(const char *line)
 int claim(int argc, char **argv, const QString &socketPath, const QByteArrayList &arguments)
 {
     using Outcome = parlora::host::InstanceClaim::Outcome;
-    auto claim = parlora::host::claimSingleInstance(socketPath, arguments);
-    switch (claim.outcome) {
+    auto claimed = parlora::host::claimSingleInstance(socketPath, arguments);
+    switch (claimed.outcome) {
     case Outcome::handedOver:
         say("handed over");
         return 0;
@@ -58,7 +58,7 @@ int claim(int argc, char **argv, const QString &socketPath, const QByteArrayList
         break;
     }
     QCoreApplication app(argc, argv);
-    const auto guard = parlora::host::InstanceGuard::serve(std::move(claim.listener));
+    const auto guard = parlora::host::InstanceGuard::serve(std::move(claimed.listener));
     if (!guard)
         return fail("cannot serve");
     QObject::connect(

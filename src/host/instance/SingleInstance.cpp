@@ -5,7 +5,9 @@
 #include "src/host/instance/LaunchMessage.h"
 #include "src/host/instance/Logging.h"
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace parlora::host {
