@@ -140,6 +140,7 @@ protected:
         ASSERT_EQ(::flock(barrier.handle(), LOCK_EX), 0);
 
         std::vector<std::unique_ptr<Probe>> probes;
+        probes.reserve(count);
         for (int i = 0; i < count; ++i) {
             probes.push_back(std::make_unique<Probe>(
                 QStringList { "claim-together", socketPath, barrier.fileName(), u"launch-%1"_s.arg(i) }));
