@@ -3,6 +3,7 @@
 #include "base/BuildConfig.h"
 #include "src/app/Host.h"
 #include "src/host/bridge/WindowLabels.h"
+#include "src/host/instance/InstanceGuard.h"
 #include "src/host/instance/InstanceSocketPath.h"
 #include "src/host/instance/SingleInstance.h"
 #include "src/host/login/LoginItems.h"
@@ -17,20 +18,16 @@ using namespace parlora;
 
 namespace {
 
-app::InstanceRole claimInstance(
-    const QByteArrayList &arguments, host::StateRegistry &state, std::function<void()> showMain)
+void serveLaterLaunches(
+    std::unique_ptr<host::InstanceListener> listener, host::StateRegistry &state, std::function<void()> showMain)
 {
-    host::InstanceClaim claim
-        = host::claimSingleInstance(host::instanceSocketPath(QString::fromUtf8(build::applicationId)), arguments);
-    if (claim.outcome == host::InstanceClaim::Outcome::handedOver)
-        return app::InstanceRole::Later;
-    if (claim.guard) {
-        QObject::connect(claim.guard.get(), &host::InstanceGuard::launchedAgain, claim.guard.get(),
-            [showMain = std::move(showMain)] { showMain(); });
-        // Held until the process ends; releasing it deletes the socket file.
-        state.manage(std::shared_ptr<host::InstanceGuard>(std::move(claim.guard)));
-    }
-    return app::InstanceRole::First;
+    std::unique_ptr<host::InstanceGuard> guard = host::InstanceGuard::serve(std::move(listener));
+    if (!guard)
+        return;
+    QObject::connect(guard.get(), &host::InstanceGuard::launchedAgain, guard.get(),
+        [showMain = std::move(showMain)] { showMain(); });
+    // Held until the process ends; releasing it deletes the socket file.
+    state.manage(std::shared_ptr<host::InstanceGuard>(std::move(guard)));
 }
 
 } // namespace
@@ -39,6 +36,12 @@ int main(int argc, char *argv[])
 {
     // As the system gave it, before QApplication takes its own options out.
     const QByteArrayList arguments(argv, argv + argc);
+    // Before QApplication, which needs the display: a later launch hands over without one.
+    host::InstanceClaim claim
+        = host::claimSingleInstance(host::instanceSocketPath(QString::fromUtf8(build::applicationId)), arguments);
+    if (claim.outcome == host::InstanceClaim::Outcome::handedOver)
+        return 0;
+
     // Widgets, because the tray icon and its menu are Qt Widgets classes.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(build::productName));
@@ -49,9 +52,11 @@ int main(int argc, char *argv[])
     const auto transport = std::make_shared<NetworkTransport>();
 
     app::StartupHooks hooks;
-    hooks.claimInstance = [&arguments](host::StateRegistry &state, std::function<void()> showMain) {
-        return claimInstance(arguments, state, std::move(showMain));
-    };
+    if (claim.listener) {
+        hooks.serveLaterLaunches = [&claim](host::StateRegistry &state, std::function<void()> showMain) {
+            serveLaterLaunches(std::move(claim.listener), state, std::move(showMain));
+        };
+    }
     hooks.createLoginItems = host::createLoginItems;
     hooks.createPages = [&store, transport](app::Host &host) {
         std::vector<std::unique_ptr<QObject>> pages;

@@ -36,12 +36,9 @@ std::function<void()> showMainFromAnyThread(Host &host)
 Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
 {
     std::unique_ptr<Host> host(new Host);
-    // The single-instance guard comes first, so that a later launch ends before it creates anything.
-    if (hooks.claimInstance
-        && hooks.claimInstance(host->m_state, showMainFromAnyThread(*host)) == InstanceRole::Later) {
-        qCInfo(lcApp) << "handed this launch to the running copy";
-        return err(StartupStop { 0, {} });
-    }
+    // First, so that launches waiting since this one claimed the instance are answered soonest.
+    if (hooks.serveLaterLaunches)
+        hooks.serveLaterLaunches(host->m_state, showMainFromAnyThread(*host));
     // The pill's controller registers its own shortcut.
     host->m_shortcuts = host::createGlobalShortcuts();
     if (hooks.createLoginItems) {

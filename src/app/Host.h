@@ -22,15 +22,13 @@
 
 namespace parlora::app {
 
-// Whether this process is the copy of Parlora that runs, or a later launch handed to it.
-enum class InstanceRole { First, Later };
-
 // The host services that start-up takes from elsewhere, in the order it sets them up.
 struct StartupHooks {
-    // The single-instance guard, run before anything else exists. It gets show_main for later
-    // launches (callable from any thread) and may register its lock in the state registry. Unset:
-    // every launch runs as a copy of its own.
-    std::function<InstanceRole(host::StateRegistry &state, std::function<void()> showMain)> claimInstance;
+    // Serving later launches, set up before anything else exists. The launch was claimed as the
+    // running copy before the application opened the display, since a later launch must end
+    // without one. It gets show_main for later launches (callable from any thread) and may
+    // register its guard in the state registry. Unset: later launches are not served.
+    std::function<void(host::StateRegistry &state, std::function<void()> showMain)> serveLaterLaunches;
     // The login-items service; failing to make one fails start-up. Unset: none, and its operations
     // fail with a text saying so.
     std::function<Result<std::unique_ptr<host::LoginItems>, QString>()> createLoginItems;
@@ -39,8 +37,7 @@ struct StartupHooks {
     std::function<std::vector<std::unique_ptr<QObject>>(class Host &host)> createPages;
 };
 
-// Why start-up ended the process early: with status 0 after handing the launch to the running
-// copy, else with a message for standard error.
+// Why start-up ended the process early: its exit status and a message for standard error.
 struct StartupStop {
     int exitStatus = 1;
     QString message;

@@ -26,14 +26,6 @@ using namespace parlora::test;
 
 namespace {
 
-class FakeLoginItems final : public host::LoginItems
-{
-public:
-    Result<bool, QString> status() const override { return true; }
-    Result<Done, QString> enable() const override { return Done {}; }
-    Result<Done, QString> disable() const override { return Done {}; }
-};
-
 XWindow xWindow(const QWindow &window)
 {
     return static_cast<XWindow>(window.winId());
@@ -205,29 +197,10 @@ TEST_F(HostWindows, SetUpdateLabelChangesTheItemFromAnyThread)
     EXPECT_EQ(update->text(), "Update to 0.3.0 and restart") << "only the tray of the registry given is touched";
 }
 
-TEST(HostStartup, ALaterLaunchEndsWithStatusZeroBeforeCreatingAnything)
-{
-    const auto windowsBefore = QGuiApplication::allWindows().size();
-    bool loginItemsMade = false;
-    auto started = Host::start(StartupHooks {
-        .claimInstance = [](host::StateRegistry &, std::function<void()>) { return InstanceRole::Later; },
-        .createLoginItems = [&]() -> Result<std::unique_ptr<host::LoginItems>, QString> {
-            loginItemsMade = true;
-            return std::unique_ptr<host::LoginItems>(std::make_unique<FakeLoginItems>());
-        },
-        .createPages = {},
-    });
-    ASSERT_FALSE(started.ok());
-    EXPECT_EQ(started.error().exitStatus, 0);
-    EXPECT_TRUE(started.error().message.isEmpty());
-    EXPECT_FALSE(loginItemsMade);
-    EXPECT_EQ(QGuiApplication::allWindows().size(), windowsBefore);
-}
-
 TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
 {
     auto started = Host::start(StartupHooks {
-        .claimInstance = {},
+        .serveLaterLaunches = {},
         .createLoginItems = []() -> Result<std::unique_ptr<host::LoginItems>, QString> {
             return err(QStringLiteral("the executable's path can't be resolved"));
         },
@@ -243,11 +216,8 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
     std::function<void()> showMainForLaterLaunch;
     m_host.reset();
     open(StartupHooks {
-        .claimInstance =
-            [&](host::StateRegistry &, std::function<void()> showMain) {
-                showMainForLaterLaunch = std::move(showMain);
-                return InstanceRole::First;
-            },
+        .serveLaterLaunches
+        = [&](host::StateRegistry &, std::function<void()> showMain) { showMainForLaterLaunch = std::move(showMain); },
         .createLoginItems = host::createLoginItems,
         .createPages = {},
     });

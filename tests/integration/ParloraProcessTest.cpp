@@ -91,6 +91,28 @@ TEST_F(ParloraProcess, ClosingMainHidesItAndTheProcessLivesOn)
     EXPECT_TRUE(allWindows(m_parlora.processId(), "^Parlora$").contains(m_main)) << "the window was destroyed";
 }
 
+TEST_F(ParloraProcess, ALaterLaunchHandsOverWithoutADisplayAndTheRunningCopyShowsMain)
+{
+    start();
+    closeMainWithTheWindowManager();
+
+    // Without a display to reach, a launch that opened one first would fail.
+    QProcess later;
+    later.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = m_parlora.processEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    later.setProcessEnvironment(environment);
+    later.start(PARLORA_EXECUTABLE, { "--again" });
+    ASSERT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0);
+
+    EXPECT_TRUE(waitUntil([this] { return isViewable(m_main) && focusedWindow() == m_main; }));
+    EXPECT_EQ(m_parlora.state(), QProcess::Running);
+}
+
 TEST_F(ParloraProcess, TrayIconShowsMainOnALeftClickAndItsMenuQuitsWithStatusZero)
 {
     m_trayHost.start("trayer", { "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32" });

@@ -1,21 +1,32 @@
 // A separate process for the single-instance tests, since a guard must meet other processes:
 //   single_instance_probe [--as-uid N] claim <socket> [argument...]
-//       claims like the program does and prints the outcome; a guarded probe serves until killed
+//       claims like the program does, before any Qt application exists, and prints the outcome;
+//       a guarded probe serves until killed, printing "launched <last argument>" for each
+//       later launch
+//   single_instance_probe [--as-uid N] claim-together <socket> <barrier> [argument...]
+//       the same, at the moment written in the file <barrier> (steady-clock nanoseconds): prints
+//       "ready", waits for a shared lock on the file, then spins until that moment, so that the
+//       launches running then claim in the same microsecond
 //   single_instance_probe [--as-uid N] foreign-server <socket>
 //       a server that does not check anything: prints "listening", then "received <n>" for the
 //       bytes of its first connection
 //   single_instance_probe [--as-uid N] send <socket> <message>
 //       connects without any checks, sends the message and closes
+#include "src/host/instance/InstanceGuard.h"
 #include "src/host/instance/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -32,11 +43,11 @@ void say(const char *line)
     std::fflush(stdout);
 }
 
-int claim(QCoreApplication &app, const QString &socketPath, const QByteArrayList &arguments)
+int claim(int argc, char **argv, const QString &socketPath, const QByteArrayList &arguments)
 {
     using Outcome = parlora::host::InstanceClaim::Outcome;
-    auto claim = parlora::host::claimSingleInstance(socketPath, arguments);
-    switch (claim.outcome) {
+    auto claimed = parlora::host::claimSingleInstance(socketPath, arguments);
+    switch (claimed.outcome) {
     case Outcome::handedOver:
         say("handed over");
         return 0;
@@ -44,10 +55,29 @@ int claim(QCoreApplication &app, const QString &socketPath, const QByteArrayList
         say("unguarded");
         return 0;
     case Outcome::guarded:
-        say("guarded");
-        return app.exec();
+        break;
     }
-    return fail("unknown outcome");
+    QCoreApplication app(argc, argv);
+    const auto guard = parlora::host::InstanceGuard::serve(std::move(claimed.listener));
+    if (!guard)
+        return fail("cannot serve");
+    QObject::connect(
+        guard.get(), &parlora::host::InstanceGuard::launchedAgain, [](const parlora::host::LaunchMessage &message) {
+            say(("launched " + message.arguments.value(message.arguments.size() - 1)).toUtf8().constData());
+        });
+    say("guarded");
+    return QCoreApplication::exec();
+}
+
+void waitAtBarrier(const char *path)
+{
+    const int barrier = ::open(path, O_RDONLY | O_CLOEXEC);
+    say("ready");
+    char moment[32] = {};
+    if (barrier < 0 || ::flock(barrier, LOCK_SH) != 0 || ::read(barrier, moment, sizeof moment - 1) <= 0)
+        std::exit(fail("no barrier"));
+    const std::chrono::steady_clock::time_point start { std::chrono::nanoseconds(std::atoll(moment)) };
+    while (std::chrono::steady_clock::now() < start) { }
 }
 
 int foreignServer(const QString &socketPath)
@@ -95,13 +125,16 @@ int main(int argc, char **argv)
         next = 3;
     }
     if (argc < next + 2)
-        return fail("usage: [--as-uid N] claim|foreign-server|send <socket> ...");
+        return fail("usage: [--as-uid N] claim|claim-together|foreign-server|send <socket> ...");
 
-    QCoreApplication app(argc, argv);
     const QByteArray mode = argv[next];
     const QString socketPath = QString::fromLocal8Bit(argv[next + 1]);
-    if (mode == "claim")
-        return claim(app, socketPath, arguments);
+    if (mode == "claim-together" && argc > next + 2)
+        waitAtBarrier(argv[next + 2]);
+    if (mode == "claim" || mode == "claim-together")
+        return claim(argc, argv, socketPath, arguments);
+
+    QCoreApplication app(argc, argv);
     if (mode == "foreign-server")
         return foreignServer(socketPath);
     if (mode == "send" && argc > next + 2)

@@ -1,10 +1,13 @@
 #include "src/host/instance/SingleInstance.h"
 
+#include "src/host/instance/InstanceGuard.h"
+#include "src/host/instance/InstanceLock.h"
 #include "src/host/instance/InstanceSocketPath.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -12,13 +15,19 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -32,6 +41,10 @@ using Outcome = InstanceClaim::Outcome;
 namespace {
 
 constexpr uid_t otherUser = 65534; // nobody
+
+// Acting as another user takes root. The suite runs as root here and in CI, so anything else
+// fails these cases rather than letting them pass unchecked.
+constexpr const char *rootNeeded = "needs root to act as another user; run the suite as root";
 
 struct stat statOf(const QString &path)
 {
@@ -91,14 +104,21 @@ private:
 class SingleInstanceTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { QFile::remove(socketPath); }
+    void TearDown() override
+    {
+        guard.reset();
+        QFile::remove(socketPath);
+        QFile::remove(lockPath);
+    }
 
     // Becomes the running copy in this process, recording every later launch.
     void claimHere()
     {
-        claim = claimSingleInstance(socketPath, { "/usr/bin/parlora" });
+        InstanceClaim claim = claimSingleInstance(socketPath, { "/usr/bin/parlora" });
         ASSERT_EQ(claim.outcome, Outcome::guarded);
-        QObject::connect(claim.guard.get(), &InstanceGuard::launchedAgain,
+        guard = InstanceGuard::serve(std::move(claim.listener));
+        ASSERT_NE(guard, nullptr);
+        QObject::connect(guard.get(), &InstanceGuard::launchedAgain,
             [this](const LaunchMessage &message) { launches.append(message); });
     }
 
@@ -108,6 +128,51 @@ protected:
         Probe launch(QStringList { "claim", socketPath } + extraArguments);
         EXPECT_EQ(launch.nextLine(), "handed over");
         EXPECT_EQ(launch.exitCode(), 0);
+    }
+
+    // Starts `count` launches that claim in the same microsecond and checks that exactly one
+    // becomes the running copy and hears of all the others.
+    void launchTogether(int count)
+    {
+        // Locked while the launches start; then it tells them when to claim.
+        QTemporaryFile barrier;
+        ASSERT_TRUE(barrier.open());
+        ASSERT_EQ(::flock(barrier.handle(), LOCK_EX), 0);
+
+        std::vector<std::unique_ptr<Probe>> probes;
+        probes.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            probes.push_back(std::make_unique<Probe>(
+                QStringList { "claim-together", socketPath, barrier.fileName(), u"launch-%1"_s.arg(i) }));
+        }
+        for (const auto &probe : probes)
+            ASSERT_EQ(probe->nextLine(), "ready");
+        const auto start = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        barrier.write(QByteArray::number(qint64(std::chrono::nanoseconds(start.time_since_epoch()).count())));
+        ASSERT_TRUE(barrier.flush());
+        ASSERT_EQ(::flock(barrier.handle(), LOCK_UN), 0);
+
+        std::vector<int> running;
+        QStringList expectedLaunches;
+        for (int i = 0; i < count; ++i) {
+            const QString outcome = probes[i]->nextLine();
+            if (outcome == "guarded") {
+                running.push_back(i);
+                continue;
+            }
+            EXPECT_EQ(outcome, "handed over") << "launch " << i;
+            EXPECT_EQ(probes[i]->exitCode(), 0) << "launch " << i;
+            expectedLaunches.append(u"launched launch-%1"_s.arg(i));
+        }
+        ASSERT_EQ(running.size(), 1u) << "launches that became the running copy: " << ::testing::PrintToString(running);
+
+        QStringList launched;
+        for (int i = 0; i < count - 1; ++i)
+            launched.append(probes[running[0]]->nextLine());
+        launched.sort();
+        expectedLaunches.sort();
+        EXPECT_EQ(launched, expectedLaunches);
+        probes[running[0]]->kill();
     }
 
     // A connection that sends `bytes` directly, without the program's own checks.
@@ -124,7 +189,8 @@ protected:
 
     const QString socketPath
         = instanceSocketPath(u"test.parlora-instance-%1"_s.arg(QCoreApplication::applicationPid()));
-    InstanceClaim claim;
+    const QString lockPath = instanceLockPath(socketPath);
+    std::unique_ptr<InstanceGuard> guard;
     QList<LaunchMessage> launches;
 };
 
@@ -146,8 +212,30 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsOverItsCommandLineAndEnds)
     EXPECT_EQ(
         launches[0].arguments, (QStringList { SINGLE_INSTANCE_PROBE, "claim", socketPath, u"naïve café"_s, "--flag" }));
 
-    claim.guard.reset();
+    guard.reset();
     EXPECT_FALSE(QFileInfo::exists(socketPath)) << "releasing the guard deletes the socket file";
+}
+
+// A lost race shows only when the launches really overlap, which a busy machine with two
+// cores may not give every time: a few rounds make it show.
+TEST_F(SingleInstanceTest, OfTenLaunchesAtOnceOneRunsAndTheOthersHandOverToIt)
+{
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(launchTogether(10));
+    }
+}
+
+TEST_F(SingleInstanceTest, ALaunchWhileAnotherHoldsTheLockWithoutListeningRunsUnguarded)
+{
+    // As a copy that hangs between taking the lock and listening.
+    std::optional<InstanceLock> held = InstanceLock::open(lockPath);
+    ASSERT_TRUE(held && held->tryTake());
+
+    Probe launch({ "claim", socketPath });
+    EXPECT_EQ(launch.nextLine(), "unguarded");
+    EXPECT_EQ(launch.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(socketPath)) << "it did not become a second running copy";
 }
 
 TEST_F(SingleInstanceTest, TheSocketOfAKilledCopyIsReplaced)
@@ -162,51 +250,69 @@ TEST_F(SingleInstanceTest, TheSocketOfAKilledCopyIsReplaced)
     EXPECT_TRUE(test::waitUntil([&] { return launches.size() == 1; }));
 }
 
-TEST_F(SingleInstanceTest, FilesThatAreNotOurSocketAreLeftAloneAndWeRunUnguarded)
+TEST_F(SingleInstanceTest, FilesThatAreNotOursAreLeftAloneAndWeRunUnguarded)
 {
     const struct {
         const char *what;
         bool needsRoot; // to make a file that belongs to someone else
+        const QString &path;
         std::function<void()> make;
     } cases[] = {
-        { "a regular file", false,
+        { "a regular file at the socket path", false, socketPath,
             [&] {
                 QFile file(socketPath);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             } },
-        { "a symbolic link to a stale socket", false,
+        { "a symbolic link to a stale socket", false, socketPath,
             [&] {
                 makeStaleSocket(socketPath + ".target");
                 ASSERT_TRUE(QFile::link(socketPath + ".target", socketPath));
             } },
-        { "another user's stale socket", true,
+        { "another user's stale socket", true, socketPath,
             [&] {
                 makeStaleSocket(socketPath);
                 ASSERT_EQ(::lchown(QFile::encodeName(socketPath).constData(), otherUser, otherUser), 0);
             } },
+        { "a symbolic link as the lock file", false, lockPath,
+            [&] {
+                QFile target(socketPath + ".target");
+                ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+                ASSERT_TRUE(QFile::link(socketPath + ".target", lockPath));
+            } },
+        { "a directory as the lock file", false, lockPath, [&] { ASSERT_TRUE(QDir().mkdir(lockPath)); } },
+        { "another user's lock file", true, lockPath,
+            [&] {
+                QFile file(lockPath);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_EQ(::lchown(QFile::encodeName(lockPath).constData(), otherUser, otherUser), 0);
+            } },
     };
     for (const auto &c : cases) {
-        if (c.needsRoot && ::geteuid() != 0)
+        if (c.needsRoot && ::geteuid() != 0) {
+            ADD_FAILURE() << c.what << ": " << rootNeeded;
             continue;
+        }
         c.make();
-        const struct stat before = statOf(socketPath);
+        const struct stat before = statOf(c.path);
 
         const InstanceClaim claimed = claimSingleInstance(socketPath, { "/usr/bin/parlora" });
         EXPECT_EQ(claimed.outcome, Outcome::unguarded) << c.what;
-        EXPECT_EQ(claimed.guard, nullptr) << c.what;
-        const struct stat after = statOf(socketPath);
+        EXPECT_EQ(claimed.listener, nullptr) << c.what;
+        const struct stat after = statOf(c.path);
         EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
         EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
 
         QFile::remove(socketPath);
         QFile::remove(socketPath + ".target");
+        QDir().rmdir(lockPath);
+        QFile::remove(lockPath);
     }
 }
 
 TEST_F(SingleInstanceTest, ALaunchSendsNothingToAnotherUsersServer)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to start a server as another user";
+    ASSERT_EQ(::geteuid(), 0u) << rootNeeded;
     Probe foreign({ "--as-uid", QString::number(otherUser), "foreign-server", socketPath });
     ASSERT_EQ(foreign.nextLine(), "listening");
 
@@ -216,10 +322,24 @@ TEST_F(SingleInstanceTest, ALaunchSendsNothingToAnotherUsersServer)
     EXPECT_EQ(foreign.exitCode(), 0);
 }
 
+TEST_F(SingleInstanceTest, AnotherUsersLaunchCannotReachOursAndRunsOnItsOwn)
+{
+    ASSERT_EQ(::geteuid(), 0u) << rootNeeded;
+    claimHere();
+
+    Probe other({ "--as-uid", QString::number(otherUser), "claim", socketPath, "--other" });
+    EXPECT_EQ(other.nextLine(), "unguarded");
+    EXPECT_EQ(other.exitCode(), 0);
+    launchAgain({ "--ours" });
+
+    // Launches are served in order, so the other user's would have come first.
+    ASSERT_TRUE(test::waitUntil([&] { return !launches.isEmpty(); }));
+    EXPECT_EQ(launches[0].arguments.last(), "--ours");
+}
+
 TEST_F(SingleInstanceTest, ConnectionsFromAnotherUserAreIgnored)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to connect as another user";
+    ASSERT_EQ(::geteuid(), 0u) << rootNeeded;
     claimHere();
     // As if the socket file had been left open to everyone.
     ASSERT_EQ(::chmod(QFile::encodeName(socketPath).constData(), 0777), 0);

@@ -9,10 +9,8 @@
 
 namespace parlora::host {
 
-InstanceGuard::InstanceGuard()
+InstanceGuard::InstanceGuard(std::unique_ptr<InstanceListener> listener) : m_listener(std::move(listener))
 {
-    // Only our own user may connect (mode 0700).
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &InstanceGuard::acceptConnections);
 
     m_patience.setSingleShot(true);
@@ -23,13 +21,11 @@ InstanceGuard::InstanceGuard()
     connect(&m_serveLater, &QTimer::timeout, this, &InstanceGuard::serveNext);
 }
 
-std::unique_ptr<InstanceGuard> InstanceGuard::listen(const QString &socketPath)
+std::unique_ptr<InstanceGuard> InstanceGuard::serve(std::unique_ptr<InstanceListener> listener)
 {
-    std::unique_ptr<InstanceGuard> guard(new InstanceGuard);
-    // With a socket option Qt binds elsewhere and renames the socket into place, replacing
-    // whatever is at the path, even a live server's socket: callers make sure it is free.
-    if (!guard->m_server.listen(socketPath)) {
-        qCWarning(lcInstance) << "cannot listen at" << socketPath << guard->m_server.errorString();
+    std::unique_ptr<InstanceGuard> guard(new InstanceGuard(std::move(listener)));
+    if (!guard->m_server.listen(guard->m_listener->takeSocket())) {
+        qCWarning(lcInstance) << "cannot serve later launches:" << guard->m_server.errorString();
         return nullptr;
     }
     return guard;
@@ -41,7 +37,7 @@ InstanceGuard::~InstanceGuard()
     m_server.disconnect(this);
     for (QLocalSocket *socket : m_server.findChildren<QLocalSocket *>())
         socket->disconnect(this);
-    m_server.close(); // deletes the socket file
+    m_server.close();
 }
 
 void InstanceGuard::acceptConnections()

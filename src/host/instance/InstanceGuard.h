@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/host/instance/InstanceListener.h"
 #include "src/host/instance/LaunchMessage.h"
 
 #include <QLocalServer>
@@ -15,8 +16,8 @@ class QLocalSocket;
 namespace parlora::host {
 
 // The running copy's side of the single-instance guard: listens on the instance socket for
-// later launches, one connection at a time, on the thread it lives on. Destroying it releases
-// the lock and deletes the socket file.
+// later launches, one connection at a time, on the thread it lives on. Destroying it deletes the
+// socket file and releases the lock.
 class InstanceGuard final : public QObject
 {
     Q_OBJECT
@@ -27,9 +28,10 @@ public:
     // How long a launch may take to send its message before it is dropped.
     static constexpr std::chrono::milliseconds messagePatience = std::chrono::seconds(3);
 
-    // Listens at `socketPath`, which nothing else may be using; nothing (warning logged) when
-    // that fails.
-    static std::unique_ptr<InstanceGuard> listen(const QString &socketPath);
+    // Serves the claim of a launch that became the running copy, starting with the launches
+    // that connected while it started; nothing (warning logged, claim released) when that
+    // fails. Needs a QCoreApplication.
+    static std::unique_ptr<InstanceGuard> serve(std::unique_ptr<InstanceListener> listener);
     ~InstanceGuard() override;
 
 signals:
@@ -37,7 +39,7 @@ signals:
     void launchedAgain(const parlora::host::LaunchMessage &message);
 
 private:
-    InstanceGuard();
+    explicit InstanceGuard(std::unique_ptr<InstanceListener> listener);
 
     void acceptConnections();
     void serveNext();
@@ -46,6 +48,8 @@ private:
     void dropCurrent(const char *reason);
     void closeCurrent();
 
+    // Before the server, so that the socket file goes only once nothing accepts on it.
+    std::unique_ptr<InstanceListener> m_listener;
     QLocalServer m_server;
     std::deque<QLocalSocket *> m_waiting;
     QLocalSocket *m_current = nullptr;

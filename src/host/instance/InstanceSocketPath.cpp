@@ -9,4 +9,9 @@ QString instanceSocketPath(const QString &applicationId)
     return "/tmp/" + name + "_si.sock";
 }
 
+QString instanceLockPath(const QString &socketPath)
+{
+    return socketPath + ".lock";
+}
+
 } // namespace parlora::host

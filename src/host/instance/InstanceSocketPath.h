@@ -8,4 +8,7 @@ namespace parlora::host {
 // launches: "/tmp/" + the identifier with "-" and "." turned into "_" + "_si.sock".
 QString instanceSocketPath(const QString &applicationId);
 
+// The lock file beside the instance socket at `socketPath` that the running copy holds.
+QString instanceLockPath(const QString &socketPath);
+
 } // namespace parlora::host

@@ -1,26 +1,30 @@
 #include "src/host/instance/SingleInstance.h"
 
+#include "src/host/instance/InstanceSocketPath.h"
+#include "src/host/instance/LaunchHandOver.h"
 #include "src/host/instance/LaunchMessage.h"
 #include "src/host/instance/Logging.h"
-#include "src/host/instance/PeerCredentials.h"
 
-#include <QFile>
-#include <QLocalSocket>
-
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <filesystem>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
+#include <thread>
 
 namespace parlora::host {
 namespace {
 
-constexpr int patienceMs = 2000;
+using namespace std::chrono_literals;
+
+// How long one step of a hand-over may take.
+constexpr auto handOverPatience = 2s;
+// How long a launch waits for another that holds the lock to start listening. Listening comes
+// right after the lock, so only a copy that hangs or lost its socket file makes it run out.
+constexpr auto startingPatience = 2s;
+constexpr auto retryInterval = 10ms;
 
 InstanceClaim unguarded()
 {
+    qCWarning(lcInstance) << "running without single-instance guard";
     return { InstanceClaim::Outcome::unguarded, nullptr };
 }
 
@@ -31,70 +35,38 @@ QByteArray workingDirectory()
     return failure ? QByteArray() : QByteArray::fromStdString(current.native());
 }
 
-// Sends our command line to the copy that answered, once it is known to be our own user's.
-InstanceClaim handOver(QLocalSocket &socket, const QByteArrayList &arguments)
-{
-    const auto uid = peerUid(socket.socketDescriptor());
-    if (!uid || *uid != ::geteuid()) {
-        qCWarning(lcInstance) << "the instance socket is served by another user" << (uid ? int(*uid) : -1)
-                              << "; running without single-instance guard";
-        socket.abort();
-        return unguarded();
-    }
-    socket.write(encodeLaunchMessage(workingDirectory(), arguments));
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(patienceMs)) { }
-    if (socket.bytesToWrite() > 0) {
-        qCWarning(lcInstance) << "cannot hand this launch over:" << socket.errorString()
-                              << "; running without single-instance guard";
-        socket.abort();
-        return unguarded();
-    }
-    socket.disconnectFromServer();
-    return { InstanceClaim::Outcome::handedOver, nullptr };
-}
-
-// Nothing answers at the path: becomes the running copy, replacing only a socket file that a
-// crashed copy of our own user left behind.
-InstanceClaim takeOver(const QString &socketPath)
-{
-    const QByteArray nativePath = QFile::encodeName(socketPath);
-    struct stat info {
-    };
-    if (::lstat(nativePath.constData(), &info) == 0) {
-        if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid()) {
-            qCWarning(lcInstance) << socketPath << "is not our socket; running without single-instance guard";
-            return unguarded();
-        }
-        ::unlink(nativePath.constData());
-    } else if (errno != ENOENT) {
-        qCWarning(lcInstance) << "cannot inspect" << socketPath << std::strerror(errno)
-                              << "; running without single-instance guard";
-        return unguarded();
-    }
-
-    auto guard = InstanceGuard::listen(socketPath);
-    if (!guard)
-        return unguarded();
-    return { InstanceClaim::Outcome::guarded, std::move(guard) };
-}
-
 } // namespace
 
 InstanceClaim claimSingleInstance(const QString &socketPath, const QByteArrayList &arguments)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (socket.waitForConnected(patienceMs))
-        return handOver(socket, arguments);
-
-    switch (socket.error()) {
-    case QLocalSocket::ServerNotFoundError:
-    case QLocalSocket::ConnectionRefusedError:
-        return takeOver(socketPath);
-    default:
-        qCWarning(lcInstance) << "cannot reach" << socketPath << socket.errorString()
-                              << "; running without single-instance guard";
-        return unguarded();
+    const QByteArray message = encodeLaunchMessage(workingDirectory(), arguments);
+    std::optional<InstanceLock> lock;
+    const auto deadline = std::chrono::steady_clock::now() + startingPatience;
+    // The lock decides who becomes the running copy; whoever does not get it hands over once
+    // the holder listens.
+    for (;;) {
+        switch (handOverLaunch(socketPath, message, handOverPatience)) {
+        case HandOver::done:
+            qCInfo(lcInstance) << "handed this launch to the running copy";
+            return { InstanceClaim::Outcome::handedOver, nullptr };
+        case HandOver::failed:
+            return unguarded();
+        case HandOver::nobodyListening:
+            break;
+        }
+        if (!lock && !(lock = InstanceLock::open(instanceLockPath(socketPath))))
+            return unguarded();
+        if (lock->tryTake()) {
+            auto listener = InstanceListener::listen(socketPath, std::move(*lock));
+            if (!listener)
+                return unguarded();
+            return { InstanceClaim::Outcome::guarded, std::move(listener) };
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            qCWarning(lcInstance) << "another launch holds the lock but does not listen at" << socketPath;
+            return unguarded();
+        }
+        std::this_thread::sleep_for(retryInterval);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/host/instance/InstanceGuard.h"
+#include "src/host/instance/InstanceListener.h"
 
 #include <QByteArrayList>
 #include <QString>
@@ -12,7 +12,7 @@ namespace parlora::host {
 // How this launch of the program goes on after asking to be the only running copy.
 struct InstanceClaim {
     enum class Outcome {
-        // This is the running copy; `guard` tells of later launches.
+        // This is the running copy; `listener` holds the claim until an InstanceGuard serves it.
         guarded,
         // A running copy has this launch's command line: end with status 0, creating nothing.
         handedOver,
@@ -22,13 +22,13 @@ struct InstanceClaim {
     };
 
     Outcome outcome = Outcome::unguarded;
-    std::unique_ptr<InstanceGuard> guard; // set exactly when guarded
+    std::unique_ptr<InstanceListener> listener; // set exactly when guarded
 };
 
 // Start-up's first step: hands this launch over to a running copy of our user's at
 // `socketPath`, or becomes the running copy. `arguments` are the command line as the system
-// gave it (main's argv, before anything rewrites it). Needs a QCoreApplication; blocks for at
-// most a few seconds.
+// gave it (main's argv, before anything rewrites it). Needs no Qt application and no display;
+// blocks for at most a few seconds.
 InstanceClaim claimSingleInstance(const QString &socketPath, const QByteArrayList &arguments);
 
 } // namespace parlora::host
