@@ -152,7 +152,9 @@ TEST_F(HostWindows, ShowMainWindowRestoresAMinimisedMainAndFocusesIt)
         ASSERT_TRUE(answer.ok());
         EXPECT_TRUE(answer.value().isNull());
         EXPECT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_main)) && focusedWindow() == xWindow(*m_main); }));
-        EXPECT_FALSE(m_main->windowStates().testFlag(Qt::WindowMinimized));
+        // Qt learns the window manager's view of the window from a property change that may come
+        // after the window is back.
+        EXPECT_TRUE(waitUntil([&] { return !m_main->windowStates().testFlag(Qt::WindowMinimized); }));
     }
 }
 
