@@ -4,8 +4,8 @@
 
 namespace parlora::paste {
 
-PasteService::PasteService(QThreadPool &blockingPool, PressPaste pressPaste)
-    : m_pool(blockingPool), m_pressPaste(std::move(pressPaste))
+PasteService::PasteService(QThreadPool &blockingPool, PressPaste pressPaste, std::chrono::milliseconds pause)
+    : m_pool(blockingPool), m_pressPaste(std::move(pressPaste)), m_pause(pause)
 { }
 
 PasteService::~PasteService()
@@ -16,10 +16,11 @@ PasteService::~PasteService()
 void PasteService::pasteText(const QString &text, Callback<Done, HostError> done)
 {
     // The task holds what it uses: it may outlive this service until the pool is joined.
-    m_pool.start([text, done = std::move(done), closing = m_closing.get_token(), pressPaste = m_pressPaste] {
-        QtAppClip clip(closing);
-        done(pasteWith(text, pause, clip, pressPaste));
-    });
+    m_pool.start(
+        [text, done = std::move(done), closing = m_closing.get_token(), pressPaste = m_pressPaste, pause = m_pause] {
+            QtAppClip clip(closing);
+            done(pasteWith(text, pause, clip, pressPaste));
+        });
 }
 
 } // namespace parlora::paste

@@ -14,9 +14,10 @@ namespace parlora::paste {
 class PasteService
 {
 public:
-    static constexpr std::chrono::milliseconds pause { 400 };
+    // How long the focused app has to take the text before the clipboard is put back.
+    static constexpr std::chrono::milliseconds defaultPause { 400 };
 
-    PasteService(QThreadPool &blockingPool, PressPaste pressPaste);
+    PasteService(QThreadPool &blockingPool, PressPaste pressPaste, std::chrono::milliseconds pause = defaultPause);
     // A paste still waiting for the application's thread gives up, so the pool can be joined.
     ~PasteService();
 
@@ -26,6 +27,7 @@ public:
 private:
     QThreadPool &m_pool;
     PressPaste m_pressPaste;
+    std::chrono::milliseconds m_pause;
     std::stop_source m_closing;
 };
 

@@ -102,6 +102,10 @@ private:
     std::function<bool()> m_intercept;
 };
 
+// The target app, slowed down by sanitizers and tests beside it, may take longer than a user's
+// app to ask for the text: these tests are about the sequence, not about that pause.
+constexpr std::chrono::milliseconds targetPatience { 1500 };
+
 Result<Done, HostError> paste(paste::PasteService &service, const QString &text)
 {
     return await<Done, HostError>([&](auto done) { service.pasteText(text, done); });
@@ -111,7 +115,7 @@ class PasteTest : public ::testing::Test
 {
 protected:
     QThreadPool blockingPool;
-    paste::PasteService service { blockingPool, platform::pressPasteKeys };
+    paste::PasteService service { blockingPool, platform::pressPasteKeys, targetPatience };
 };
 
 TEST_F(PasteTest, TheFocusedFieldGetsTheTextAndTheClipboardItsTextBack)
@@ -168,15 +172,18 @@ TEST_F(PasteTest, ThePasteKeysWaitForTheUserToLetGoOfModifiers)
         HeldKey held(c.key);
         ASSERT_TRUE(waitUntil([&] { return target.keys().contains(c.pressed); })) << c.key;
         // The user lets go a moment after the paste keys are due.
-        paste::PasteService patient(blockingPool, [&held] {
-            std::thread user([&held] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                held.release();
-            });
-            auto pressed = platform::pressPasteKeys();
-            user.join();
-            return pressed;
-        });
+        paste::PasteService patient(
+            blockingPool,
+            [&held] {
+                std::thread user([&held] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                    held.release();
+                });
+                auto pressed = platform::pressPasteKeys();
+                user.join();
+                return pressed;
+            },
+            targetPatience);
         ASSERT_TRUE(paste(patient, "typed").ok()) << c.key;
         ASSERT_TRUE(target.gotPasteKeys()) << c.key;
         EXPECT_EQ(target.keys(),
