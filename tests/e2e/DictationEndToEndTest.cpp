@@ -187,6 +187,7 @@ protected:
     }
 
     bool pillShown() const { return isViewable(pillWindow()); }
+    bool pillHidden() const { return isUnmapped(pillWindow()); }
 
     QStringList fieldChanges() const { return target.linesAfter("text:"); }
 
@@ -229,7 +230,7 @@ TEST_F(DictationEndToEnd, HoldingTheShortcutTypesTheSpeechIntoTheFocusedAppAndKe
 
     EXPECT_TRUE(waitUntil([&] { return sawStatus("Working…"); })) << app.transcript();
     expectInserted(sentence);
-    EXPECT_TRUE(waitUntil([&] { return !pillShown(); })) << "the pill stayed";
+    EXPECT_TRUE(waitUntil([&] { return pillHidden(); })) << "the pill stayed";
 }
 
 TEST_F(DictationEndToEnd, TapToStartAndTapToStopTypesTheSpeech)
@@ -251,7 +252,7 @@ TEST_F(DictationEndToEnd, EscapeWhileListeningHidesThePillAndSendsNothing)
     ASSERT_NO_FATAL_FAILURE(say("this must not be sent"));
     ASSERT_TRUE(xdotool({ "key", "Escape" }));
 
-    EXPECT_TRUE(waitUntil([&] { return !pillShown(); })) << "the pill stayed";
+    EXPECT_TRUE(waitUntil([&] { return pillHidden(); })) << "the pill stayed";
     // Nothing should happen from here on; give it the time a dictation would take to show.
     runFor(2s);
     EXPECT_TRUE(service.saw("GET /v1/languages")) << "the service log misses the app's requests\n"

@@ -96,4 +96,11 @@ bool isViewable(XWindow window)
         .contains(QStringLiteral("Map State: IsViewable"));
 }
 
+bool isUnmapped(XWindow window)
+{
+    return runTool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) })
+        .value_or(QString())
+        .contains(QStringLiteral("Map State: IsUnMapped"));
+}
+
 } // namespace parlora::test
