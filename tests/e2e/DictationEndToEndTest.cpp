@@ -186,7 +186,12 @@ protected:
         return pill == windows.end() ? 0 : *pill;
     }
 
-    bool pillShown() const { return isViewable(pillWindow()); }
+    // A search for windows can fail while one changes; xwininfo would then wait for a click.
+    bool pillShown() const
+    {
+        const XWindow pill = pillWindow();
+        return pill != 0 && isViewable(pill);
+    }
     bool pillHidden() const { return isUnmapped(pillWindow()); }
 
     QStringList fieldChanges() const { return target.linesAfter("text:"); }

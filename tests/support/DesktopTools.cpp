@@ -98,9 +98,11 @@ bool isViewable(XWindow window)
 
 bool isUnmapped(XWindow window)
 {
-    return runTool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) })
-        .value_or(QString())
-        .contains(QStringLiteral("Map State: IsUnMapped"));
+    // Given no window, xwininfo waits for a click on one.
+    return window != 0
+        && runTool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) })
+               .value_or(QString())
+               .contains(QStringLiteral("Map State: IsUnMapped"));
 }
 
 } // namespace parlora::test
