@@ -73,9 +73,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        startService();
+        ASSERT_NO_FATAL_FAILURE(startService());
         ASSERT_NO_FATAL_FAILURE(signIn());
-        startApp();
+        ASSERT_NO_FATAL_FAILURE(startApp());
         ASSERT_NO_FATAL_FAILURE(focusTarget());
     }
 
