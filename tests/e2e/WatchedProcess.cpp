@@ -2,6 +2,8 @@
 
 #include "tests/support/Await.h"
 
+#include <utility>
+
 namespace parlora::test {
 
 WatchedProcess::WatchedProcess(QProcessEnvironment environment)
@@ -13,14 +15,22 @@ WatchedProcess::WatchedProcess(QProcessEnvironment environment)
 
 WatchedProcess::~WatchedProcess()
 {
-    if (!isRunning())
-        return;
-    // A polite end first, so that the app releases its grabs and the service its port.
-    m_process.terminate();
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished();
+    finish();
+}
+
+void WatchedProcess::finish()
+{
+    if (isRunning()) {
+        // A polite end first, so that the app releases its grabs and the service its port.
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
     }
+    readLines();
+    if (!m_partial.isEmpty())
+        m_lines << QString::fromUtf8(std::exchange(m_partial, {}));
 }
 
 bool WatchedProcess::start(const QString &program, const QStringList &arguments)

@@ -19,11 +19,14 @@ public:
     WatchedProcess &operator=(const WatchedProcess &) = delete;
 
     bool start(const QString &program, const QStringList &arguments);
+    // Ends the process, if still running, and takes in the last of its output.
+    void finish();
     // Runs the event loop until a line containing `fragment` has come; false after `patience`.
     bool waitForLine(const QString &fragment, std::chrono::milliseconds patience = std::chrono::seconds(30)) const;
     bool saw(const QString &fragment) const;
     // Lines that start with `prefix`, with the prefix taken off.
     QStringList linesAfter(const QString &prefix) const;
+    const QStringList &lines() const { return m_lines; }
     // Everything it printed so far, for failure messages.
     std::string transcript() const { return m_lines.join('\n').toStdString(); }
 

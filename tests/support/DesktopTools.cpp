@@ -35,6 +35,18 @@ int shellValue(const QString &output, const QString &key)
     return pattern.match(output).captured(1).toInt();
 }
 
+// The window's map state as xwininfo names it; none for no window, since given window 0 xwininfo
+// waits for a click on one.
+QString mapState(XWindow window)
+{
+    if (window == 0)
+        return {};
+    const QString info
+        = runTool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) }).value_or(QString());
+    const qsizetype at = info.indexOf(QStringLiteral("Map State: "));
+    return at < 0 ? QString() : info.mid(at).section(u'\n', 0, 0).section(QStringLiteral(": "), 1);
+}
+
 } // namespace
 
 std::optional<QString> runTool(const QString &program, const QStringList &args)
@@ -91,9 +103,12 @@ QRect windowGeometry(XWindow window)
 
 bool isViewable(XWindow window)
 {
-    return runTool(QStringLiteral("xwininfo"), { QStringLiteral("-id"), QString::number(window) })
-        .value_or(QString())
-        .contains(QStringLiteral("Map State: IsViewable"));
+    return mapState(window) == QStringLiteral("IsViewable");
+}
+
+bool isUnmapped(XWindow window)
+{
+    return mapState(window) == QStringLiteral("IsUnMapped");
 }
 
 } // namespace parlora::test

@@ -28,5 +28,8 @@ std::optional<XWindow> focusNewWindow(qint64 pid, const QString &titlePattern = 
 // The window's position on the screen and its size.
 QRect windowGeometry(XWindow window);
 bool isViewable(XWindow window);
+// Whether the X server says the window is not mapped; false also when that could not be asked, so
+// that a failing tool never passes for a hidden window.
+bool isUnmapped(XWindow window);
 
 } // namespace parlora::test

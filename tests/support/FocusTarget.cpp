@@ -1,19 +1,72 @@
 // Another application for tests about the keyboard focus and pasting: one window with a focused
-// text field, titled by the first plain argument. It prints "focused" once it has the focus and
-// "text:<contents>" on every change of the field, and "press:<keys>" or "release:<keys>" for every
-// key that reaches the field (auto-repeats left out). With --clipboard-text <text> or
-// --clipboard-image it first owns the clipboard with that content, as any other app would.
+// text field, titled by the first plain argument. It prints "text:<contents>" on every change of
+// the field, "press:<keys>" or "release:<keys>" for every key that reaches the field (auto-repeats
+// left out), and "focused" or "unfocused <how>" on every change of the X keyboard focus of its
+// window, however brief. With --clipboard-text <text> or --clipboard-image it first owns the
+// clipboard with that content, as any other app would.
 #include "tests/support/TestImage.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QTextStream>
-#include <QWindow>
+
+#include <xcb/xproto.h>
 
 namespace {
+
+const char *detailName(uint8_t detail)
+{
+    switch (detail) {
+    case XCB_NOTIFY_DETAIL_ANCESTOR:
+        return "to an ancestor";
+    case XCB_NOTIFY_DETAIL_NONLINEAR:
+        return "to another window";
+    case XCB_NOTIFY_DETAIL_POINTER_ROOT:
+        return "to the pointer root";
+    case XCB_NOTIFY_DETAIL_NONE:
+        return "to no window";
+    default:
+        return "elsewhere";
+    }
+}
+
+// Reads the X focus events themselves: Qt reports a lost activation only when the focus stays
+// away for a while, so a brief theft would go unseen.
+class FocusReporter : public QAbstractNativeEventFilter
+{
+public:
+    FocusReporter(xcb_window_t window, QTextStream &out) : m_window(window), m_out(out) { }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_focus_in_event_t *>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        if ((kind != XCB_FOCUS_IN && kind != XCB_FOCUS_OUT) || event->event != m_window)
+            return false;
+        // A grab of the keyboard (a global shortcut's key) sends these too, yet the focus stays;
+        // pointer and inferior details are about other windows than ours.
+        if (event->mode == XCB_NOTIFY_MODE_GRAB || event->mode == XCB_NOTIFY_MODE_UNGRAB
+            || event->detail == XCB_NOTIFY_DETAIL_POINTER || event->detail == XCB_NOTIFY_DETAIL_INFERIOR)
+            return false;
+        if (kind == XCB_FOCUS_IN)
+            m_out << "focused" << Qt::endl;
+        else
+            m_out << "unfocused " << detailName(event->detail)
+                  << (event->mode == XCB_NOTIFY_MODE_WHILE_GRABBED ? " while the keyboard was grabbed" : "")
+                  << Qt::endl;
+        return false;
+    }
+
+private:
+    xcb_window_t m_window;
+    QTextStream &m_out;
+};
 
 // Reports the keys the field receives, in the order it receives them.
 class KeyReporter : public QObject
@@ -66,10 +119,9 @@ int main(int argc, char **argv)
     field.installEventFilter(&keys);
     QObject::connect(
         &field, &QLineEdit::textChanged, [&out](const QString &text) { out << "text:" << text << Qt::endl; });
-    QObject::connect(&app, &QGuiApplication::focusWindowChanged, [&out](QWindow *window) {
-        if (window)
-            out << "focused" << Qt::endl;
-    });
+    // Created before the window is mapped, so that its first focus is seen too.
+    FocusReporter focusReporter(static_cast<xcb_window_t>(field.winId()), out);
+    app.installNativeEventFilter(&focusReporter);
     field.show();
     return QApplication::exec();
 }

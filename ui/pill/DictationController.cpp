@@ -2,6 +2,7 @@
 
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/settings/SettingsStore.h"
+#include "ui/pill/Logging.h"
 
 namespace parlora {
 namespace {
@@ -172,6 +173,7 @@ void DictationController::cancel()
 {
     if (m_phase == DictationPhase::idle)
         return;
+    qCInfo(lcPill) << "dictation cancelled";
     if (m_session)
         m_session->cancel();
     setSession(nullptr);
