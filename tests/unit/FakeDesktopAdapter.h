@@ -1,0 +1,78 @@
+#pragma once
+
+#include "tests/support/FakeTimekeeper.h"
+#include "ui/core/settings/SettingsStore.h"
+#include "ui/main/DesktopAdapter.h"
+#include "ui/main/ShortcutChooser.h"
+#include "ui/pill/ShortcutCatalog.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+
+namespace parlora::test {
+
+// The host as the main window's screens see it: a real settings store in a temporary folder,
+// events kept in memory and delivered when the test says so, the clock in the test's hands.
+class FakeDesktopAdapter final : public DesktopAdapter,
+                                 private DesktopAdapter::Shortcuts,
+                                 private DesktopAdapter::Autostart
+{
+public:
+    SettingsStore &storage() override { return m_store; }
+    void copyText(const QString &text, Callback<Done, HostError> done) override
+    {
+        copied.append(text);
+        done(Done {});
+    }
+    void ensureMicPermission(Callback<bool, HostError> done) override { done(true); }
+    DesktopAdapter::Shortcuts &shortcuts() override { return *this; }
+
+    Result<ListenerId, HostError> listen(const QString &event, EventHandler handler) override
+    {
+        m_listeners[m_nextListener] = { event, std::move(handler) };
+        return m_nextListener++;
+    }
+    void stopListening(ListenerId id) override { m_listeners.erase(id); }
+    void emitEvent(const QString &event, const QJsonValue &) override { emitted.append(event); }
+
+    // Hands the payload to every listener of the event, as the host's event bus would.
+    void deliver(const QString &event, const QJsonValue &payload)
+    {
+        const auto listeners = m_listeners;
+        for (const auto &[id, listener] : listeners) {
+            if (listener.first == event)
+                listener.second(payload);
+        }
+    }
+    int listeners() const { return int(m_listeners.size()); }
+
+    std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
+    QStringList copied;
+    QStringList emitted;
+    bool launchAtLogin = false;
+
+private:
+    bool mac() const override { return false; }
+    QString current() const override { return readShortcut(m_store); }
+    void choose(const QString &accelerator, std::function<void(ShortcutChoice)> done) override
+    {
+        m_chooser.choose(accelerator, std::move(done));
+    }
+    DesktopAdapter::Autostart &autostart() override { return *this; }
+    void get(Callback<bool, HostError> done) override { done(launchAtLogin); }
+    void set(bool on, Callback<Done, HostError> done) override
+    {
+        launchAtLogin = on;
+        done(Done {});
+    }
+
+    QTemporaryDir m_dir;
+    SettingsStore m_store { m_dir.path() + "/settings.json" };
+    std::map<ListenerId, std::pair<QString, EventHandler>> m_listeners;
+    ListenerId m_nextListener = 1;
+    ShortcutChooser m_chooser { *this, time };
+};
+
+} // namespace parlora::test

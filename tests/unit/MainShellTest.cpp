@@ -1,0 +1,184 @@
+#include "ui/main/MainShell.h"
+
+#include "tests/support/Await.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestHttpServer.h"
+#include "tests/unit/FakeDesktopAdapter.h"
+#include "ui/core/service/NetworkTransport.h"
+#include "ui/core/settings/SettingsKeys.h"
+
+#include <gtest/gtest.h>
+
+using namespace parlora;
+using namespace parlora::test;
+
+namespace {
+
+TEST(ViewChoiceTest, FirstMatchingRuleWins)
+{
+    struct Case {
+        bool startedUp;
+        QString openPage;
+        bool token;
+        MainView view;
+    };
+    const Case cases[] = {
+        { false, {}, true, MainView::nothing },
+        { false, "terms", false, MainView::nothing },
+        { true, "terms", true, MainView::document },
+        { true, "privacy", false, MainView::document },
+        { true, "delete-account", true, MainView::document },
+        { true, {}, true, MainView::signedIn },
+        { true, "privacy-settings", true, MainView::signedIn },
+        { true, {}, false, MainView::signedOut },
+        { true, "privacy-settings", false, MainView::signedOut },
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(chooseView(c.startedUp, c.openPage, c.token), c.view)
+            << "open page '" << c.openPage.toStdString() << "', token " << c.token;
+    }
+}
+
+const QStringList otherKeys { "parlora.tone", "parlora.autoCopy", "parlora.language", "parlora.translate",
+    "parlora.shortcut" };
+
+class MainShellTest : public ::testing::Test
+{
+protected:
+    SettingsStore &store() { return adapter.storage(); }
+
+    void storeChoices()
+    {
+        for (const auto &key : otherKeys)
+            store().set(key, "chosen");
+    }
+
+    // The Authorization header that the shell's current client sends.
+    QByteArray sentAuthorization()
+    {
+        const auto result = await<UsageRecord, ApiError>([&](auto done) { shell.client().usage(std::move(done)); });
+        EXPECT_TRUE(result.ok());
+        return server.requests().last().headers.value("authorization");
+    }
+
+    FakeDesktopAdapter adapter;
+    TestHttpServer server { [](const RecordedRequest &) {
+        return TestResponse::json(200, R"({"words_used":1,"word_limit":2000})");
+    } };
+    MainShell shell { adapter, std::make_shared<NetworkTransport>(), server.baseUrl() };
+};
+
+TEST_F(MainShellTest, ShowsNothingUntilStartedThenChoosesByToken)
+{
+    EXPECT_EQ(shell.view(), "");
+    shell.start();
+    EXPECT_EQ(shell.view(), "signed-out");
+    EXPECT_EQ(shell.selectedTab(), "record");
+}
+
+TEST_F(MainShellTest, TokenUnderTheOldPrefixIsMovedBeforeItIsRead)
+{
+    store().set("quillsong.token", "old-tok");
+    store().set("quillsong.tone", "formal");
+
+    shell.start();
+
+    EXPECT_EQ(shell.view(), "signed-in");
+    EXPECT_EQ(store().get("parlora.token"), "old-tok");
+    EXPECT_EQ(store().get("parlora.tone"), "formal");
+    EXPECT_FALSE(store().get("quillsong.token"));
+    EXPECT_EQ(sentAuthorization(), "Bearer old-tok");
+}
+
+TEST_F(MainShellTest, SignOutRemovesOnlyTheTokenAndKeepsTabAndPage)
+{
+    store().set("parlora.token", "tok");
+    storeChoices();
+    shell.start();
+    shell.selectTab("history");
+    shell.showPage("privacy-settings");
+    ASSERT_TRUE(shell.privacySettingsShown());
+
+    shell.signOut();
+
+    EXPECT_EQ(shell.view(), "signed-out");
+    EXPECT_FALSE(store().get("parlora.token"));
+    for (const auto &key : otherKeys)
+        EXPECT_EQ(store().get(key), "chosen") << key.toStdString();
+    EXPECT_EQ(sentAuthorization(), "");
+
+    shell.signIn("new-tok");
+    EXPECT_EQ(store().get("parlora.token"), "new-tok");
+    EXPECT_EQ(shell.selectedTab(), "record");
+    EXPECT_TRUE(shell.privacySettingsShown());
+    EXPECT_EQ(sentAuthorization(), "Bearer new-tok");
+}
+
+TEST_F(MainShellTest, AccountDeletionRemovesAllSixKeysAndClosesThePage)
+{
+    store().set("parlora.token", "tok");
+    storeChoices();
+    shell.start();
+    shell.showPage("privacy-settings");
+    int scrolls = 0;
+    QObject::connect(&shell, &MainShell::scrollToTop, [&] { ++scrolls; });
+
+    shell.accountDeleted();
+
+    for (const auto key : settings_keys::all)
+        EXPECT_FALSE(store().get(key)) << QString(key).toStdString();
+    EXPECT_EQ(shell.view(), "signed-out");
+    EXPECT_EQ(shell.openPage(), "");
+    EXPECT_EQ(scrolls, 1);
+}
+
+TEST_F(MainShellTest, BackFromADocumentReturnsToTheSelectedTab)
+{
+    store().set("parlora.token", "tok");
+    shell.start();
+    shell.selectTab("dictionary");
+    int scrolls = 0;
+    QObject::connect(&shell, &MainShell::scrollToTop, [&] { ++scrolls; });
+
+    shell.showPage("terms");
+    EXPECT_EQ(shell.view(), "document");
+    shell.showPage("privacy");
+    shell.showPage({});
+
+    EXPECT_EQ(shell.view(), "signed-in");
+    EXPECT_EQ(shell.selectedTab(), "dictionary");
+    EXPECT_EQ(scrolls, 3);
+}
+
+TEST_F(MainShellTest, ATabLeavesThePrivacySettingsPage)
+{
+    store().set("parlora.token", "tok");
+    shell.start();
+    shell.showPage("privacy-settings");
+
+    shell.selectTab("history");
+
+    EXPECT_EQ(shell.openPage(), "");
+    EXPECT_EQ(shell.selectedTab(), "history");
+}
+
+TEST_F(MainShellTest, AClientKeptAfterSignOutStillSendsItsRequests)
+{
+    store().set("parlora.token", "tok");
+    shell.start();
+    const ServiceClient kept = shell.client();
+    server.hold("/v1/usage");
+    std::optional<Result<UsageRecord, ApiError>> answer;
+    QObject owner;
+    kept.usage(whenAlive(&owner, [&](Result<UsageRecord, ApiError> r) { answer.emplace(std::move(r)); }));
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+
+    shell.signOut();
+    server.answerHeld();
+
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_TRUE(answer->ok());
+    EXPECT_EQ(server.requests().last().headers.value("authorization"), "Bearer tok");
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+#include "ui/main/MainShell.h"
+
+#include "ui/core/settings/KeyMigration.h"
+#include "ui/core/settings/SettingsKeys.h"
+#include "ui/core/settings/SettingsStore.h"
+#include "ui/main/DesktopAdapter.h"
+
+namespace parlora {
+
+namespace {
+
+// Each client keeps the token it was made for: a screen still holding it after a sign-out goes
+// on as the user it started for.
+ServiceClient clientFor(const QString &baseUrl, std::optional<QString> token, std::shared_ptr<HttpTransport> transport)
+{
+    return createServiceClient({ baseUrl, [token] { return token; }, std::move(transport) });
+}
+
+} // namespace
+
+MainShell::MainShell(
+    DesktopAdapter &adapter, std::shared_ptr<HttpTransport> transport, QString baseUrl, QObject *parent)
+    : QObject(parent)
+    , m_adapter(adapter)
+    , m_transport(std::move(transport))
+    , m_baseUrl(std::move(baseUrl))
+    , m_client(clientFor(m_baseUrl, std::nullopt, m_transport))
+{ }
+
+void MainShell::start()
+{
+    QStringList keys;
+    for (const auto key : settings_keys::all)
+        keys.append(key);
+    migrateKeys(store(), keys);
+    m_startedUp = true;
+    setToken(store().get(settings_keys::token));
+}
+
+MainView MainShell::currentView() const
+{
+    return chooseView(m_startedUp, m_openPage, signedIn());
+}
+
+bool MainShell::privacySettingsShown() const
+{
+    return currentView() == MainView::signedIn && m_openPage == main_pages::privacySettings;
+}
+
+void MainShell::showPage(const QString &page)
+{
+    if (!page.isEmpty() && page != main_pages::privacySettings && !main_pages::documents.contains(page))
+        return;
+    m_openPage = page;
+    emit stateChanged();
+    emit scrollToTop();
+}
+
+void MainShell::selectTab(const QString &tab)
+{
+    if (!main_pages::tabs.contains(tab))
+        return;
+    m_selectedTab = tab;
+    showPage({});
+}
+
+void MainShell::signOut()
+{
+    store().remove(settings_keys::token);
+    setToken(std::nullopt);
+}
+
+void MainShell::signIn(const QString &token)
+{
+    store().set(settings_keys::token, token);
+    m_selectedTab = main_pages::record;
+    setToken(token);
+}
+
+void MainShell::accountDeleted()
+{
+    for (const auto key : settings_keys::all)
+        store().remove(key);
+    setToken(std::nullopt);
+    showPage({});
+}
+
+void MainShell::setToken(std::optional<QString> token)
+{
+    if (token && token->isEmpty())
+        token.reset();
+    const bool changed = token != m_token;
+    m_token = std::move(token);
+    if (changed) {
+        m_client = clientFor(m_baseUrl, m_token, m_transport);
+        emit clientChanged();
+    }
+    emit stateChanged();
+}
+
+SettingsStore &MainShell::store() const
+{
+    return m_adapter.storage();
+}
+
+} // namespace parlora

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/core/service/ServiceClient.h"
+#include "ui/main/MainPages.h"
+#include "ui/main/ViewChoice.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace parlora {
+
+class DesktopAdapter;
+class SettingsStore;
+
+// The main window's frame: start-up, the choice of view, the session (token and service client),
+// the selected tab and the open page.
+class MainShell : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString view READ view NOTIFY stateChanged)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY stateChanged)
+    Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY stateChanged)
+    Q_PROPERTY(QString openPage READ openPage NOTIFY stateChanged)
+    Q_PROPERTY(bool privacySettingsShown READ privacySettingsShown NOTIFY stateChanged)
+
+public:
+    // Every service client shares `transport`, so that replacing one never aborts a request that
+    // a screen still waits for.
+    MainShell(DesktopAdapter &adapter, std::shared_ptr<HttpTransport> transport,
+        QString baseUrl = defaultServiceBaseUrl(), QObject *parent = nullptr);
+
+    // Moves keys saved under the old prefix, then reads the token; nothing shows before.
+    void start();
+
+    QString view() const { return viewName(currentView()); }
+    MainView currentView() const;
+    bool signedIn() const { return m_token.has_value(); }
+    QString selectedTab() const { return m_selectedTab; }
+    QString openPage() const { return m_openPage; }
+    bool privacySettingsShown() const;
+
+    // For the current token; replaced whenever the token changes.
+    const ServiceClient &client() const { return m_client; }
+    DesktopAdapter &adapter() const { return m_adapter; }
+    const std::shared_ptr<HttpTransport> &transport() const { return m_transport; }
+    const QString &baseUrl() const { return m_baseUrl; }
+
+    // A page id, or empty for none ("← Back").
+    Q_INVOKABLE void showPage(const QString &page);
+    // Also leaves any open page.
+    Q_INVOKABLE void selectTab(const QString &tab);
+    // Only the token goes; the service is not told.
+    Q_INVOKABLE void signOut();
+    // Stores the token and selects `record`; the open page stays.
+    void signIn(const QString &token);
+    // Every key goes and no page stays open.
+    void accountDeleted();
+
+signals:
+    void stateChanged();
+    void clientChanged();
+    // Every page change starts at the top.
+    void scrollToTop();
+
+private:
+    void setToken(std::optional<QString> token);
+    SettingsStore &store() const;
+
+    DesktopAdapter &m_adapter;
+    std::shared_ptr<HttpTransport> m_transport;
+    QString m_baseUrl;
+    bool m_startedUp = false;
+    std::optional<QString> m_token;
+    QString m_selectedTab = main_pages::record;
+    QString m_openPage;
+    ServiceClient m_client;
+};
+
+} // namespace parlora

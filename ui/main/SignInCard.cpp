@@ -1,0 +1,101 @@
+#include "ui/main/SignInCard.h"
+
+#include "ui/core/errors/UserMessage.h"
+
+namespace parlora {
+
+SignInCard::SignInCard(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies))
+{ }
+
+QString SignInCard::modeName() const
+{
+    return m_mode == SignInMode::login ? QStringLiteral("login") : QStringLiteral("register");
+}
+
+void SignInCard::setEmail(const QString &email)
+{
+    if (email == m_email)
+        return;
+    m_email = email;
+    m_problem.reset();
+    emit changed();
+}
+
+void SignInCard::setPassword(const QString &password)
+{
+    if (password == m_password)
+        return;
+    m_password = password;
+    m_problem.reset();
+    emit changed();
+}
+
+QString SignInCard::submitLabel() const
+{
+    if (m_busy)
+        return QStringLiteral("Please wait…");
+    return m_mode == SignInMode::login ? QStringLiteral("Sign in") : QStringLiteral("Create account");
+}
+
+QString SignInCard::switchLabel() const
+{
+    return m_mode == SignInMode::login ? QStringLiteral("New here? Create an account")
+                                       : QStringLiteral("Have an account? Sign in");
+}
+
+QString SignInCard::passwordAutofill() const
+{
+    return m_mode == SignInMode::login ? QStringLiteral("current-password") : QStringLiteral("new-password");
+}
+
+QString SignInCard::hintField() const
+{
+    if (!m_problem)
+        return {};
+    return m_problem->field == FieldProblem::Field::email ? QStringLiteral("email") : QStringLiteral("password");
+}
+
+void SignInCard::submit()
+{
+    if (m_busy)
+        return;
+    m_problem = checkSignInFields(m_mode, m_email, m_password);
+    if (m_problem) {
+        emit changed();
+        return;
+    }
+    m_busy = true;
+    m_error.clear();
+    emit changed();
+
+    // No token supplier: these requests carry no authorization.
+    m_client = createServiceClient({ m_dependencies.baseUrl, {}, m_dependencies.transport });
+    auto done = whenAlive(this, [this](Result<TokenAnswer, ApiError> result) { finish(result); });
+    if (m_mode == SignInMode::login)
+        m_client->login(m_email, m_password, std::move(done));
+    else
+        m_client->registerAccount(m_email, m_password, std::move(done));
+}
+
+void SignInCard::switchMode()
+{
+    m_mode = m_mode == SignInMode::login ? SignInMode::registerAccount : SignInMode::login;
+    m_error.clear();
+    m_problem.reset();
+    emit changed();
+}
+
+void SignInCard::finish(const Result<TokenAnswer, ApiError> &result)
+{
+    m_client.reset();
+    m_busy = false;
+    if (!result)
+        m_error = userMessage(result.error());
+    emit changed();
+    // Last: the signed-in view replaces this card.
+    if (result)
+        m_dependencies.signedIn(result.value().accessToken);
+}
+
+} // namespace parlora

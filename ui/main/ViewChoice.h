@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace parlora {
+
+enum class MainView {
+    nothing, // start-up is not done
+    document, // a document page over the footer
+    signedIn, // header, banner, tab bar, content, footer
+    signedOut, // banner, sign-in card, footer
+};
+
+// What the main window shows; the first rule that matches wins.
+MainView chooseView(bool startedUp, const QString &openPage, bool hasToken);
+
+// The name QML decides on.
+QString viewName(MainView view);
+
+} // namespace parlora
