@@ -35,7 +35,12 @@ public:
         return m_nextListener++;
     }
     void stopListening(ListenerId id) override { m_listeners.erase(id); }
-    void emitEvent(const QString &event, const QJsonValue &) override { emitted.append(event); }
+    void emitEvent(const QString &event, const QJsonValue &) override
+    {
+        emitted.append(event);
+        if (onEmit)
+            onEmit(event);
+    }
 
     // Hands the payload to every listener of the event, as the host's event bus would.
     void deliver(const QString &event, const QJsonValue &payload)
@@ -51,6 +56,8 @@ public:
     std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
     QStringList copied;
     QStringList emitted;
+    // The other window's reaction, at the moment of the emission.
+    std::function<void(const QString &event)> onEmit;
     bool launchAtLogin = false;
 
 private:

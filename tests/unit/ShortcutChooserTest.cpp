@@ -49,6 +49,17 @@ TEST_F(ShortcutChooserTest, StoresTheShortcutThenTellsThePillWhileListening)
     EXPECT_FALSE(*outcome);
 }
 
+TEST_F(ShortcutChooserTest, APillAnsweringAtOnceIsHeard)
+{
+    adapter.onEmit
+        = [&](const QString &) { adapter.deliver(shortcuts::shortcutResultEvent, shortcutResult(asked, false)); };
+    auto outcome = choose(asked);
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(*outcome);
+    EXPECT_EQ((*outcome)->reason, "taken");
+}
+
 TEST_F(ShortcutChooserTest, TheAnswerForTheAskedShortcutDecides)
 {
     for (const bool ok : { true, false }) {
