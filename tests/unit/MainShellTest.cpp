@@ -17,21 +17,21 @@ namespace {
 TEST(ViewChoiceTest, FirstMatchingRuleWins)
 {
     struct Case {
-        bool startedUp;
         QString openPage;
+        bool startedUp;
         bool token;
         MainView view;
     };
     const Case cases[] = {
-        { false, {}, true, MainView::nothing },
-        { false, "terms", false, MainView::nothing },
-        { true, "terms", true, MainView::document },
-        { true, "privacy", false, MainView::document },
-        { true, "delete-account", true, MainView::document },
-        { true, {}, true, MainView::signedIn },
-        { true, "privacy-settings", true, MainView::signedIn },
-        { true, {}, false, MainView::signedOut },
-        { true, "privacy-settings", false, MainView::signedOut },
+        { {}, false, true, MainView::nothing },
+        { "terms", false, false, MainView::nothing },
+        { "terms", true, true, MainView::document },
+        { "privacy", true, false, MainView::document },
+        { "delete-account", true, true, MainView::document },
+        { {}, true, true, MainView::signedIn },
+        { "privacy-settings", true, true, MainView::signedIn },
+        { {}, true, false, MainView::signedOut },
+        { "privacy-settings", true, false, MainView::signedOut },
     };
     for (const auto &c : cases) {
         EXPECT_EQ(chooseView(c.startedUp, c.openPage, c.token), c.view)
