@@ -43,9 +43,6 @@ public:
 
     // For the current token; replaced whenever the token changes.
     const ServiceClient &client() const { return m_client; }
-    DesktopAdapter &adapter() const { return m_adapter; }
-    const std::shared_ptr<HttpTransport> &transport() const { return m_transport; }
-    const QString &baseUrl() const { return m_baseUrl; }
 
     // A page id, or empty for none ("← Back").
     Q_INVOKABLE void showPage(const QString &page);
