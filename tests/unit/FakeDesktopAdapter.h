@@ -2,9 +2,9 @@
 
 #include "tests/support/FakeTimekeeper.h"
 #include "ui/core/settings/SettingsStore.h"
+#include "ui/core/shortcuts/ShortcutCatalog.h"
 #include "ui/main/DesktopAdapter.h"
 #include "ui/main/ShortcutChooser.h"
-#include "ui/pill/ShortcutCatalog.h"
 
 #include <QTemporaryDir>
 

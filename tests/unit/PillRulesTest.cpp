@@ -1,8 +1,8 @@
 #include "tests/support/QtPrinters.h"
 #include "ui/core/settings/SettingsStore.h"
+#include "ui/core/shortcuts/ShortcutCatalog.h"
 #include "ui/pill/GestureTracker.h"
 #include "ui/pill/PillStatus.h"
-#include "ui/pill/ShortcutCatalog.h"
 
 #include <QTemporaryDir>
 

@@ -2,7 +2,7 @@
 
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
-#include "ui/pill/ShortcutCatalog.h"
+#include "ui/core/shortcuts/ShortcutCatalog.h"
 
 #include <QJsonObject>
 

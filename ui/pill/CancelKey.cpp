@@ -1,6 +1,6 @@
 #include "ui/pill/CancelKey.h"
 
-#include "ui/pill/ShortcutCatalog.h"
+#include "ui/core/shortcuts/ShortcutCatalog.h"
 
 namespace parlora {
 

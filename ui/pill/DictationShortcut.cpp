@@ -1,7 +1,7 @@
 #include "ui/pill/DictationShortcut.h"
 
+#include "ui/core/shortcuts/ShortcutCatalog.h"
 #include "ui/pill/Logging.h"
-#include "ui/pill/ShortcutCatalog.h"
 
 namespace parlora {
 namespace {

@@ -4,9 +4,9 @@
 #include "ui/core/service/HttpTransport.h"
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
+#include "ui/core/shortcuts/ShortcutCatalog.h"
 #include "ui/pill/Logging.h"
 #include "ui/pill/PillPlacement.h"
-#include "ui/pill/ShortcutCatalog.h"
 
 #include <QQuickItem>
 

@@ -1,4 +1,4 @@
-#include "ui/pill/ShortcutCatalog.h"
+#include "ui/core/shortcuts/ShortcutCatalog.h"
 
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
