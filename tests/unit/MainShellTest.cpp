@@ -162,7 +162,7 @@ TEST_F(MainShellTest, ATabLeavesThePrivacySettingsPage)
     EXPECT_EQ(shell.selectedTab(), "history");
 }
 
-TEST_F(MainShellTest, AClientKeptAfterSignOutStillSendsItsRequests)
+TEST_F(MainShellTest, AClientKeptAfterSignOutFinishesItsRequestButSendsNoMoreAsTheUser)
 {
     store().set("parlora.token", "tok");
     shell.start();
@@ -179,6 +179,13 @@ TEST_F(MainShellTest, AClientKeptAfterSignOutStillSendsItsRequests)
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(answer->ok());
     EXPECT_EQ(server.requests().last().headers.value("authorization"), "Bearer tok");
+
+    // A request it makes after the sign-out goes as nobody.
+    server.hold({});
+    answer.reset();
+    kept.usage(whenAlive(&owner, [&](Result<UsageRecord, ApiError> r) { answer.emplace(std::move(r)); }));
+    ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(server.requests().last().headers.contains("authorization"));
 }
 
 } // namespace

@@ -9,11 +9,12 @@ namespace parlora {
 
 namespace {
 
-// Each client keeps the token it was made for: a screen still holding it after a sign-out goes
-// on as the user it started for.
-ServiceClient clientFor(const QString &baseUrl, std::optional<QString> token, std::shared_ptr<HttpTransport> transport)
+// Every client sends the token current when it sends: a screen still holding an old client after
+// a sign-out makes no further request as the user who left.
+ServiceClient clientFor(const QString &baseUrl, std::shared_ptr<const std::optional<QString>> token,
+    std::shared_ptr<HttpTransport> transport)
 {
-    return createServiceClient({ baseUrl, [token] { return token; }, std::move(transport) });
+    return createServiceClient({ baseUrl, [token] { return *token; }, std::move(transport) });
 }
 
 } // namespace
@@ -24,7 +25,7 @@ MainShell::MainShell(
     , m_adapter(adapter)
     , m_transport(std::move(transport))
     , m_baseUrl(std::move(baseUrl))
-    , m_client(clientFor(m_baseUrl, std::nullopt, m_transport))
+    , m_client(clientFor(m_baseUrl, m_token, m_transport))
 { }
 
 void MainShell::start()
@@ -89,8 +90,8 @@ void MainShell::setToken(std::optional<QString> token)
 {
     if (token && token->isEmpty())
         token.reset();
-    const bool changed = token != m_token;
-    m_token = std::move(token);
+    const bool changed = token != *m_token;
+    *m_token = std::move(token);
     if (changed) {
         m_client = clientFor(m_baseUrl, m_token, m_transport);
         emit clientChanged();

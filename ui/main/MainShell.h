@@ -36,7 +36,7 @@ public:
 
     QString view() const { return viewName(currentView()); }
     MainView currentView() const;
-    bool signedIn() const { return m_token.has_value(); }
+    bool signedIn() const { return m_token->has_value(); }
     QString selectedTab() const { return m_selectedTab; }
     QString openPage() const { return m_openPage; }
     bool privacySettingsShown() const;
@@ -69,7 +69,8 @@ private:
     std::shared_ptr<HttpTransport> m_transport;
     QString m_baseUrl;
     bool m_startedUp = false;
-    std::optional<QString> m_token;
+    // Shared with every client made, which sends what it holds at the time of each request.
+    std::shared_ptr<std::optional<QString>> m_token = std::make_shared<std::optional<QString>>();
     QString m_selectedTab = main_pages::record;
     QString m_openPage;
     ServiceClient m_client;
