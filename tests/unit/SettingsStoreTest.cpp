@@ -15,7 +15,10 @@
 
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace parlora;
 
@@ -105,6 +108,16 @@ TEST_F(SettingsStoreTest, ChangesMadeByAnotherProcessAreSeenAndKept)
     EXPECT_EQ(stored.value("other.count").toInt(), 3);
     EXPECT_EQ(stored.value("parlora.language").toString(), "de");
     EXPECT_FALSE(stored.contains("parlora.tone"));
+}
+
+TEST_F(SettingsStoreTest, AWriterThatHangsHoldingTheLockDelaysAChangeButDoesNotStopIt)
+{
+    SettingsStore(path()).set("parlora.tone", "formal"); // makes the folder
+    const int hung = ::open(QFile::encodeName(path() + ".lock").constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(hung, LOCK_EX), 0);
+    SettingsStore(path()).set("parlora.language", "de");
+    ::close(hung);
+    EXPECT_EQ(SettingsStore(path()).get("parlora.language"), "de");
 }
 
 TEST_F(SettingsStoreTest, SimultaneousWritersLoseNothing)

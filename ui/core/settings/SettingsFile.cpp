@@ -3,11 +3,16 @@
 #include "ui/core/settings/Logging.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,6 +23,20 @@ namespace {
 
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner;
+// Another process holds the lock only for a read and a write of a tiny file; one that hangs while
+// holding it must not freeze this one.
+constexpr std::chrono::milliseconds lockPatience { 1000 };
+
+bool takeWithin(int fd, std::chrono::milliseconds patience)
+{
+    const QDeadlineTimer deadline(patience);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 bool makeFolderFor(const QString &path)
 {
@@ -81,7 +100,7 @@ CrossProcessLock::CrossProcessLock(const QString &path)
     if (!makeFolderFor(path))
         return;
     m_fd = ::open(QFile::encodeName(path + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+    if (m_fd >= 0 && !takeWithin(m_fd, lockPatience)) {
         ::close(m_fd);
         m_fd = -1;
     }

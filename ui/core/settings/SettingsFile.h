@@ -22,7 +22,7 @@ void moveAside(const QString &path);
 void write(const QString &path, const QJsonObject &object);
 
 // Holds an exclusive lock on <path>.lock between our processes for a read-modify-write; holds
-// nothing (and the change goes ahead unlocked) when the lock file cannot be had.
+// nothing (and the change goes ahead unlocked) when the lock cannot be had within a second.
 class CrossProcessLock
 {
 public:
