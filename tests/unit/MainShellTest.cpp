@@ -53,6 +53,12 @@ protected:
             store().set(key, "chosen");
     }
 
+    void startSignedIn()
+    {
+        store().set("parlora.token", "tok");
+        shell.start();
+    }
+
     // The Authorization header that the shell's current client sends.
     QByteArray sentAuthorization()
     {
@@ -134,8 +140,7 @@ TEST_F(MainShellTest, AccountDeletionRemovesAllSixKeysAndClosesThePage)
 
 TEST_F(MainShellTest, BackFromADocumentReturnsToTheSelectedTab)
 {
-    store().set("parlora.token", "tok");
-    shell.start();
+    startSignedIn();
     shell.selectTab("dictionary");
     int scrolls = 0;
     QObject::connect(&shell, &MainShell::scrollToTop, [&] { ++scrolls; });
@@ -152,8 +157,7 @@ TEST_F(MainShellTest, BackFromADocumentReturnsToTheSelectedTab)
 
 TEST_F(MainShellTest, ATabLeavesThePrivacySettingsPage)
 {
-    store().set("parlora.token", "tok");
-    shell.start();
+    startSignedIn();
     shell.showPage("privacy-settings");
 
     shell.selectTab("history");
@@ -164,8 +168,7 @@ TEST_F(MainShellTest, ATabLeavesThePrivacySettingsPage)
 
 TEST_F(MainShellTest, AClientKeptAfterSignOutFinishesItsRequestButSendsNoMoreAsTheUser)
 {
-    store().set("parlora.token", "tok");
-    shell.start();
+    startSignedIn();
     const ServiceClient kept = shell.client();
     server.hold("/v1/usage");
     std::optional<Result<UsageRecord, ApiError>> answer;

@@ -15,18 +15,20 @@ QString SignInCard::modeName() const
 
 void SignInCard::setEmail(const QString &email)
 {
-    if (email == m_email)
-        return;
-    m_email = email;
-    m_problem.reset();
-    emit changed();
+    setField(m_email, email);
 }
 
 void SignInCard::setPassword(const QString &password)
 {
-    if (password == m_password)
+    setField(m_password, password);
+}
+
+// Typing clears the problem shown for what was typed before.
+void SignInCard::setField(QString &field, const QString &value)
+{
+    if (value == field)
         return;
-    m_password = password;
+    field = value;
     m_problem.reset();
     emit changed();
 }

@@ -62,6 +62,7 @@ signals:
     void changed();
 
 private:
+    void setField(QString &field, const QString &value);
     void finish(const Result<TokenAnswer, ApiError> &result);
 
     Dependencies m_dependencies;
