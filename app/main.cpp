@@ -9,6 +9,7 @@
 #include "src/host/login/LoginItems.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsStore.h"
+#include "ui/main/MainPage.h"
 #include "ui/pill/PillPage.h"
 
 #include <QApplication>
@@ -60,6 +61,9 @@ int main(int argc, char *argv[])
     hooks.createLoginItems = host::createLoginItems;
     hooks.createPages = [&store, transport](app::Host &host) {
         std::vector<std::unique_ptr<QObject>> pages;
+        QQuickView *main = host.windows().window(host::mainWindowLabel);
+        pages.push_back(
+            std::make_unique<MainPage>(host.hostApi(host::mainWindowLabel), main->rootObject(), store, transport));
         QQuickView *pill = host.windows().window(host::pillWindowLabel);
         pages.push_back(
             std::make_unique<PillPage>(host.hostApi(host::pillWindowLabel), pill->rootObject(), store, transport));

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-multimedia-dev qt6-svg-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
-  qml6-module-qtmultimedia libgl-dev
+  qml6-module-qtmultimedia qml6-module-qtquick-shapes libgl-dev
   # libraries
   libicu-dev libopus-dev libpulse-dev libwebm-dev libsodium-dev libarchive-dev libsqlite3-dev
   libcpp-httplib-dev nlohmann-json3-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us

@@ -155,6 +155,51 @@ TEST_F(MainShellTest, BackFromADocumentReturnsToTheSelectedTab)
     EXPECT_EQ(scrolls, 3);
 }
 
+TEST_F(MainShellTest, PrivacySettingsLinkOnlyWhileSignedInDocumentPagesToo)
+{
+    const auto linked = [&] {
+        QStringList pages;
+        for (const QVariant &link : shell.footerLinks())
+            pages << link.toMap().value("page").toString();
+        return pages;
+    };
+    shell.start();
+    EXPECT_EQ(linked(), QStringList({ "terms", "privacy" }));
+    shell.signIn("tok");
+    shell.showPage("terms");
+    EXPECT_EQ(linked(), QStringList({ "terms", "privacy", "privacy-settings" }));
+}
+
+TEST_F(MainShellTest, SignInCardIsMadeAfreshEachTimeItIsShownAndSignsIn)
+{
+    shell.start();
+    QPointer<SignInCard> first = shell.signInCard();
+    ASSERT_TRUE(first);
+    first->switchMode();
+    first->setEmail("me@example.com");
+
+    shell.showPage("privacy");
+    EXPECT_FALSE(shell.signInCard());
+    shell.showPage({});
+
+    SignInCard *card = shell.signInCard();
+    ASSERT_TRUE(card);
+    EXPECT_NE(card, first);
+    EXPECT_EQ(card->modeName(), "login");
+    EXPECT_EQ(card->email(), "");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "the card of the earlier showing is left behind";
+
+    server.setHandler([](const RecordedRequest &) { return TestResponse::json(200, R"({"access_token":"fresh"})"); });
+    card->setEmail("me@example.com");
+    card->setPassword("secret");
+    card->submit();
+
+    EXPECT_TRUE(waitUntil([&] { return shell.signedIn(); }));
+    EXPECT_EQ(store().get("parlora.token"), "fresh");
+    EXPECT_FALSE(shell.signInCard());
+}
+
 TEST_F(MainShellTest, ATabLeavesThePrivacySettingsPage)
 {
     startSignedIn();

@@ -1,42 +1,90 @@
-// The main window's page: for now the product's welcome, until its screens join.
+// The main window's page: the view that the shell chooses, in one scrolling column.
 import QtQuick
+import "main"
 
 Rectangle {
-    color: system.window
+    id: page
 
-    SystemPalette {
-        id: system
-        colorGroup: SystemPalette.Active
+    // Set by the page's logic once start-up is done; until then the window shows nothing.
+    property QtObject shell: null
+    readonly property string view: shell ? shell.view : ""
+    readonly property Item focused: Window.activeFocusItem
+
+    color: Theme.background
+
+    // Keeps the item that takes the keyboard focus in sight.
+    onFocusedChanged: {
+        if (!focused || !content.contains(focused.mapToItem(content, 0, 0)))
+            return
+        const top = focused.mapToItem(content, 0, 0).y + content.y
+        if (top < scroller.contentY)
+            scroller.contentY = Math.max(0, top - 16)
+        else if (top + focused.height > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(scroller.contentHeight - scroller.height, top + focused.height - scroller.height + 16)
     }
 
-    Column {
-        anchors.centerIn: parent
-        width: parent.width - 64
-        spacing: 16
+    Flickable {
+        id: scroller
 
-        Image {
-            anchors.horizontalCenter: parent.horizontalCenter
-            source: "icons/parlora.svg"
-            sourceSize: Qt.size(96, 96)
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.height + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Connections {
+            target: page.shell
+            function onScrollToTop() {
+                scroller.contentY = 0
+            }
         }
 
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: Qt.application.name
-            color: system.windowText
-            font.pixelSize: 32
-            font.bold: true
-        }
+        Column {
+            id: content
 
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            text: "Speak anywhere, and your words are typed where you work."
-            color: system.windowText
-            opacity: 0.7
-            font.pixelSize: 15
+            y: 24
+            width: Math.min(scroller.width - 32, page.view === "document" ? Theme.documentWidth
+                : page.view === "signed-out" ? Theme.cardWidth : Theme.columnWidth)
+            x: (scroller.width - width) / 2
+            spacing: 24
+            visible: page.view !== ""
+
+            Loader {
+                width: parent.width
+                sourceComponent: page.view === "signed-in" ? signedIn : page.view === "signed-out" ? signedOut : null
+            }
+
+            Footer {
+                width: parent.width
+                notice: page.shell ? page.shell.footerNotice : ""
+                links: page.shell ? page.shell.footerLinks : []
+                onOpen: pageId => page.shell.showPage(pageId)
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.right: parent.right
+        y: scroller.visibleArea.yPosition * scroller.height
+        width: 4
+        height: scroller.visibleArea.heightRatio * scroller.height
+        radius: 2
+        color: Theme.muted
+        opacity: 0.4
+        visible: scroller.visibleArea.heightRatio < 1
+    }
+
+    Component {
+        id: signedIn
+        SignedInView {
+            shell: page.shell
+        }
+    }
+
+    Component {
+        id: signedOut
+        SignInCardView {
+            card: page.shell.signInCard
         }
     }
 }

@@ -11,6 +11,16 @@ inline const QString history = QStringLiteral("history");
 inline const QString dictionary = QStringLiteral("dictionary");
 inline const QStringList tabs { record, history, dictionary };
 
+// The label of a tab's button.
+inline QString tabLabel(const QString &tab)
+{
+    if (tab == record)
+        return QStringLiteral("Record");
+    if (tab == history)
+        return QStringLiteral("History");
+    return QStringLiteral("Dictionary");
+}
+
 // Pages that replace the tab view or the sign-in card; none is the empty text.
 inline const QString terms = QStringLiteral("terms");
 inline const QString privacy = QStringLiteral("privacy");

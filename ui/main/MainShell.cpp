@@ -4,6 +4,7 @@
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/main/DesktopAdapter.h"
+#include "ui/main/Footer.h"
 
 namespace parlora {
 
@@ -48,12 +49,34 @@ bool MainShell::privacySettingsShown() const
     return currentView() == MainView::signedIn && m_openPage == main_pages::privacySettings;
 }
 
+QVariantList MainShell::tabs()
+{
+    QVariantList tabs;
+    for (const QString &tab : main_pages::tabs)
+        tabs.append(
+            QVariantMap { { QStringLiteral("id"), tab }, { QStringLiteral("label"), main_pages::tabLabel(tab) } });
+    return tabs;
+}
+
+QString MainShell::footerNotice()
+{
+    return parlora::footerNotice();
+}
+
+QVariantList MainShell::footerLinks() const
+{
+    QVariantList links;
+    for (const PageLink &link : parlora::footerLinks(signedIn()))
+        links.append(QVariantMap { { QStringLiteral("label"), link.label }, { QStringLiteral("page"), link.page } });
+    return links;
+}
+
 void MainShell::showPage(const QString &page)
 {
     if (!page.isEmpty() && page != main_pages::privacySettings && !main_pages::documents.contains(page))
         return;
     m_openPage = page;
-    emit stateChanged();
+    update();
     emit scrollToTop();
 }
 
@@ -96,7 +119,25 @@ void MainShell::setToken(std::optional<QString> token)
         m_client = clientFor(m_baseUrl, m_token, m_transport);
         emit clientChanged();
     }
+    update();
+}
+
+void MainShell::update()
+{
+    if ((currentView() == MainView::signedOut) != bool(m_signInCard))
+        replaceSignInCard();
     emit stateChanged();
+}
+
+void MainShell::replaceSignInCard()
+{
+    // Later: the card may be in the middle of its own answer.
+    if (m_signInCard)
+        m_signInCard->deleteLater();
+    m_signInCard = nullptr;
+    if (currentView() != MainView::signedOut)
+        return;
+    m_signInCard = new SignInCard({ m_transport, m_baseUrl, [this](const QString &token) { signIn(token); } }, this);
 }
 
 SettingsStore &MainShell::store() const

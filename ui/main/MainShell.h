@@ -2,9 +2,12 @@
 
 #include "ui/core/service/ServiceClient.h"
 #include "ui/main/MainPages.h"
+#include "ui/main/SignInCard.h"
 #include "ui/main/ViewChoice.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -24,6 +27,13 @@ class MainShell : public QObject
     Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY stateChanged)
     Q_PROPERTY(QString openPage READ openPage NOTIFY stateChanged)
     Q_PROPERTY(bool privacySettingsShown READ privacySettingsShown NOTIFY stateChanged)
+    // Each: {id, label}, in the order shown.
+    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+    Q_PROPERTY(QString footerNotice READ footerNotice CONSTANT)
+    // Each: {label, page}.
+    Q_PROPERTY(QVariantList footerLinks READ footerLinks NOTIFY stateChanged)
+    // Made afresh each time the signed-out view shows it; null in the other views.
+    Q_PROPERTY(parlora::SignInCard *signInCard READ signInCard NOTIFY stateChanged)
 
 public:
     // Every service client shares `transport`, so that replacing one never aborts a request that
@@ -40,6 +50,10 @@ public:
     QString selectedTab() const { return m_selectedTab; }
     QString openPage() const { return m_openPage; }
     bool privacySettingsShown() const;
+    static QVariantList tabs();
+    static QString footerNotice();
+    QVariantList footerLinks() const;
+    SignInCard *signInCard() const { return m_signInCard; }
 
     // For the current token; replaced whenever the token changes.
     const ServiceClient &client() const { return m_client; }
@@ -63,6 +77,9 @@ signals:
 
 private:
     void setToken(std::optional<QString> token);
+    // Rebuilds the screens that the new state shows afresh, then tells the views.
+    void update();
+    void replaceSignInCard();
     SettingsStore &store() const;
 
     DesktopAdapter &m_adapter;
@@ -74,6 +91,7 @@ private:
     QString m_selectedTab = main_pages::record;
     QString m_openPage;
     ServiceClient m_client;
+    QPointer<SignInCard> m_signInCard;
 };
 
 } // namespace parlora

@@ -1,0 +1,24 @@
+// A full-width call to action on the brand gradient.
+import QtQuick
+
+Pressable {
+    id: button
+
+    implicitHeight: 44
+
+    GradientFill {
+        opacity: button.down ? 0.85 : button.hovered ? 0.93 : 1
+    }
+
+    Text {
+        anchors.centerIn: parent
+        text: button.text
+        color: Theme.textOnAccent
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+    }
+
+    FocusRing {
+        shown: button.activeFocus
+    }
+}

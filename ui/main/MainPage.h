@@ -1,0 +1,55 @@
+#pragma once
+
+#include "src/host/bridge/HostApi.h"
+#include "ui/main/DesktopAdapter.h"
+#include "ui/main/MainShell.h"
+#include "ui/main/ShortcutChooser.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QQuickItem;
+
+namespace parlora {
+
+class HttpTransport;
+
+// The main window's page: the shell and its screens, reaching the host through the window's
+// HostApi. The page's root item gets the shell in its `shell` property once start-up is done.
+class MainPage final : public QObject,
+                       private DesktopAdapter,
+                       private DesktopAdapter::Shortcuts,
+                       private DesktopAdapter::Autostart
+{
+    Q_OBJECT
+
+public:
+    MainPage(host::HostApi api, QQuickItem *root, SettingsStore &store, std::shared_ptr<HttpTransport> transport);
+    ~MainPage() override;
+
+private:
+    SettingsStore &storage() override { return m_store; }
+    void copyText(const QString &text, Callback<Done, HostError> done) override;
+    void ensureMicPermission(Callback<bool, HostError> done) override;
+    DesktopAdapter::Shortcuts &shortcuts() override { return *this; }
+    Result<ListenerId, HostError> listen(const QString &event, EventHandler handler) override;
+    void stopListening(ListenerId id) override;
+    void emitEvent(const QString &event, const QJsonValue &payload) override;
+
+    bool mac() const override;
+    QString current() const override;
+    void choose(const QString &accelerator, std::function<void(ShortcutChoice)> done) override;
+    DesktopAdapter::Autostart &autostart() override { return *this; }
+
+    void get(Callback<bool, HostError> done) override;
+    void set(bool on, Callback<Done, HostError> done) override;
+
+    host::HostApi m_api;
+    SettingsStore &m_store;
+    ShortcutChooser m_chooser;
+    MainShell m_shell;
+};
+
+} // namespace parlora
