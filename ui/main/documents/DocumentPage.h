@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/main/documents/Document.h"
+
+#include <QObject>
+#include <QVariantList>
+
+namespace parlora {
+
+// One document page, made for its page id; everything is empty for an id that names no document.
+// "← Back" and the sections' links go to the shell's showPage.
+class DocumentPage : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString updated READ updated CONSTANT)
+    Q_PROPERTY(QString intro READ intro CONSTANT)
+    // Maps with heading, paragraphs, bullets, linkPage and linkLabel, for a Repeater.
+    Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+
+public:
+    explicit DocumentPage(const QString &pageId, QObject *parent = nullptr);
+
+    QString title() const;
+    QString updated() const;
+    QString intro() const;
+    QVariantList sections() const;
+
+private:
+    const Document *m_document;
+};
+
+} // namespace parlora
