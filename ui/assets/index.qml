@@ -51,7 +51,8 @@ Rectangle {
 
             Loader {
                 width: parent.width
-                sourceComponent: page.view === "signed-in" ? signedIn : page.view === "signed-out" ? signedOut : null
+                sourceComponent: page.view === "signed-in" ? signedIn : page.view === "signed-out" ? signedOut
+                    : page.view === "document" ? documentPage : null
             }
 
             Footer {
@@ -78,6 +79,14 @@ Rectangle {
         id: signedIn
         SignedInView {
             shell: page.shell
+        }
+    }
+
+    Component {
+        id: documentPage
+        DocumentView {
+            document: page.shell.documentPage
+            onOpen: pageId => page.shell.showPage(pageId)
         }
     }
 

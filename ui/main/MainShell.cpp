@@ -126,6 +126,9 @@ void MainShell::update()
 {
     if ((currentView() == MainView::signedOut) != bool(m_signInCard))
         replaceSignInCard();
+    const QString document = currentView() == MainView::document ? m_openPage : QString();
+    if (document != (m_documentPage ? m_documentPage->pageId() : QString()))
+        replaceDocumentPage();
     emit stateChanged();
 }
 
@@ -138,6 +141,15 @@ void MainShell::replaceSignInCard()
     if (currentView() != MainView::signedOut)
         return;
     m_signInCard = new SignInCard({ m_transport, m_baseUrl, [this](const QString &token) { signIn(token); } }, this);
+}
+
+void MainShell::replaceDocumentPage()
+{
+    if (m_documentPage)
+        m_documentPage->deleteLater();
+    m_documentPage = nullptr;
+    if (currentView() == MainView::document)
+        m_documentPage = new DocumentPage(m_openPage, this);
 }
 
 SettingsStore &MainShell::store() const

@@ -4,6 +4,7 @@
 #include "ui/main/MainPages.h"
 #include "ui/main/SignInCard.h"
 #include "ui/main/ViewChoice.h"
+#include "ui/main/documents/DocumentPage.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,8 @@ class MainShell : public QObject
     Q_PROPERTY(QVariantList footerLinks READ footerLinks NOTIFY stateChanged)
     // Made afresh each time the signed-out view shows it; null in the other views.
     Q_PROPERTY(parlora::SignInCard *signInCard READ signInCard NOTIFY stateChanged)
+    // The open document; null in the other views.
+    Q_PROPERTY(parlora::DocumentPage *documentPage READ documentPage NOTIFY stateChanged)
 
 public:
     // Every service client shares `transport`, so that replacing one never aborts a request that
@@ -54,6 +57,7 @@ public:
     static QString footerNotice();
     QVariantList footerLinks() const;
     SignInCard *signInCard() const { return m_signInCard; }
+    DocumentPage *documentPage() const { return m_documentPage; }
 
     // For the current token; replaced whenever the token changes.
     const ServiceClient &client() const { return m_client; }
@@ -80,6 +84,7 @@ private:
     // Rebuilds the screens that the new state shows afresh, then tells the views.
     void update();
     void replaceSignInCard();
+    void replaceDocumentPage();
     SettingsStore &store() const;
 
     DesktopAdapter &m_adapter;
@@ -92,6 +97,7 @@ private:
     QString m_openPage;
     ServiceClient m_client;
     QPointer<SignInCard> m_signInCard;
+    QPointer<DocumentPage> m_documentPage;
 };
 
 } // namespace parlora

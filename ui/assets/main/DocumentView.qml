@@ -1,0 +1,90 @@
+// A document page: "← Back", the title, its date, the intro and the sections.
+import QtQuick
+
+Column {
+    id: view
+
+    required property QtObject document
+    signal open(string page)
+
+    spacing: 12
+
+    LinkButton {
+        text: "← Back"
+        onClicked: view.open("")
+    }
+
+    Text {
+        width: parent.width
+        text: view.document.title
+        wrapMode: Text.Wrap
+        color: Theme.text
+        font.pixelSize: 26
+        font.weight: Font.Bold
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    Text {
+        text: view.document.updated
+        color: Theme.muted
+        font.pixelSize: Theme.smallFontSize
+    }
+
+    Paragraph {
+        text: view.document.intro
+    }
+
+    Repeater {
+        model: view.document.sections
+
+        Column {
+            required property var modelData
+
+            width: view.width
+            spacing: 8
+            topPadding: 8
+
+            Text {
+                width: parent.width
+                text: modelData.heading
+                wrapMode: Text.Wrap
+                color: Theme.text
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+
+            Repeater {
+                model: modelData.paragraphs
+                Paragraph {
+                    required property string modelData
+                    text: modelData
+                }
+            }
+
+            Repeater {
+                model: modelData.bullets
+                Paragraph {
+                    required property string modelData
+                    leftPadding: 18
+                    text: modelData
+
+                    Text {
+                        x: 4
+                        text: "•"
+                        color: Theme.muted
+                        font.pixelSize: Theme.fontSize
+                    }
+                }
+            }
+
+            LinkButton {
+                visible: modelData.linkPage.length > 0
+                text: modelData.linkLabel
+                onClicked: view.open(modelData.linkPage)
+            }
+        }
+    }
+}

@@ -1,0 +1,10 @@
+// Running text of a document.
+import QtQuick
+
+Text {
+    width: parent.width
+    wrapMode: Text.Wrap
+    color: Theme.text
+    font.pixelSize: Theme.fontSize
+    lineHeight: 1.35
+}
