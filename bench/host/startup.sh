@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints, for parlora and for a bare Qt Quick window on the same software scene graph: the cold
+# Prints, for parlora (showing the signed-in view) and for a bare Qt Quick window on the same software scene graph: the cold
 # start until the window is shown, RSS and PSS after 5 s idle, peak RSS, and wakeups while idle;
 # then the ratios. Runs in a private test display; build first (cmake --build --preset release).
 #   bench/host/startup.sh [build dir, default build/release] [runs, default 5]
@@ -12,6 +12,15 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 now_ms() { date +%s%3N; }
+
+# A private settings folder with a token, so that parlora starts on its signed-in view. No request
+# is made at start-up, so no service needs to run.
+export XDG_CONFIG_HOME XDG_DATA_HOME
+XDG_CONFIG_HOME=$(mktemp -d)
+XDG_DATA_HOME=$(mktemp -d)
+trap 'rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"' EXIT
+mkdir -p "$XDG_CONFIG_HOME/Parlora"
+echo '{"parlora.token": "bench-token"}' >"$XDG_CONFIG_HOME/Parlora/settings.json"
 
 # Milliseconds from launch until a 420x720 window of the process is viewable.
 cold_start() {
@@ -59,10 +68,12 @@ measure() {
     -v wakeups="$((after - before))" 'BEGIN {
       printf "%-8s cold start %4d ms (best of %d)   RSS %5.1f MiB   PSS %5.1f MiB   peak RSS %5.1f MiB   %d wakeups in 5 s idle\n",
         name, ms, runs, rss / 1024, pss / 1024, hwm / 1024, wakeups }' 
-  eval "${name}_ms=$best ${name}_hwm=$hwm"
+  eval "${name}_ms=$best ${name}_hwm=$hwm ${name}_pss=$pss"
 }
 
 measure "$build/bench/host/parlora_bare_quick_window" bare
 measure "$build/app/parlora" parlora
-awk -v ms="$parlora_ms" -v bare_ms="$bare_ms" -v hwm="$parlora_hwm" -v bare_hwm="$bare_hwm" 'BEGIN {
-  printf "ratios   cold start %.2f (target <= 1.5)   peak RSS %.2f (target <= 1.25)\n", ms / bare_ms, hwm / bare_hwm }'
+awk -v ms="$parlora_ms" -v bare_ms="$bare_ms" -v hwm="$parlora_hwm" -v bare_hwm="$bare_hwm" \
+  -v pss="$parlora_pss" -v bare_pss="$bare_pss" 'BEGIN {
+  printf "ratios   cold start %.2f (target <= 1.5)   peak RSS %.2f   PSS %.2f (targets <= 1.25)\n",
+    ms / bare_ms, hwm / bare_hwm, pss / bare_pss }'

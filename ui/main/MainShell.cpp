@@ -76,6 +76,7 @@ void MainShell::showPage(const QString &page)
     if (!page.isEmpty() && page != main_pages::privacySettings && !main_pages::documents.contains(page))
         return;
     m_openPage = page;
+    replaceDocumentPage();
     update();
     emit scrollToTop();
 }
@@ -126,9 +127,6 @@ void MainShell::update()
 {
     if ((currentView() == MainView::signedOut) != bool(m_signInCard))
         replaceSignInCard();
-    const QString document = currentView() == MainView::document ? m_openPage : QString();
-    if (document != (m_documentPage ? m_documentPage->pageId() : QString()))
-        replaceDocumentPage();
     emit stateChanged();
 }
 

@@ -21,8 +21,7 @@ QVariantMap sectionMap(const DocumentSection &section)
 
 } // namespace
 
-DocumentPage::DocumentPage(const QString &pageId, QObject *parent)
-    : QObject(parent), m_pageId(pageId), m_document(findDocument(pageId))
+DocumentPage::DocumentPage(const QString &pageId, QObject *parent) : QObject(parent), m_document(findDocument(pageId))
 { }
 
 QString DocumentPage::title() const

@@ -21,15 +21,12 @@ class DocumentPage : public QObject
 public:
     explicit DocumentPage(const QString &pageId, QObject *parent = nullptr);
 
-    const QString &pageId() const { return m_pageId; }
-
     QString title() const;
     QString updated() const;
     QString intro() const;
     QVariantList sections() const;
 
 private:
-    QString m_pageId;
     const Document *m_document;
 };
 
