@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders a page of Parlora in each of its states, light and dark, to PNG files for a look by eye,
 # inside the private test desktop: ./scripts/page-shots.sh [set] [folder]
-# Sets: pill (every text the pill can show). The folder defaults to /tmp/parlora-shots/<set>.
+# Sets: pill (every text the pill can show), main (the main window's views and documents).
+# The folder defaults to /tmp/parlora-shots/<set>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 set_name=${1:-pill}

@@ -1,6 +1,8 @@
 // Renders a page of the program in each state of a set, light and dark, to PNG files for a look
 // by eye:  parlora_page_shots <set> <folder>  writes <folder>/<light|dark>/<nn>-<state>.png.
 // Each shot shows the window on a desktop-coloured margin, so a transparent page shows its shape.
+#include "tests/support/PageShots.h"
+
 #include "src/host/bridge/WindowLabels.h"
 #include "tests/support/Await.h"
 #include "tests/support/PageWindow.h"
@@ -11,7 +13,6 @@
 #include <QPainter>
 #include <QPalette>
 #include <QTextStream>
-#include <QVariantMap>
 
 #include <functional>
 #include <map>
@@ -21,25 +22,19 @@ using namespace parlora::test;
 
 namespace {
 
-struct PageState {
-    QString name;
-    QVariantMap rootProperties;
-};
-
-struct ShotSet {
-    QString window;
-    std::vector<PageState> states;
-};
-
 ShotSet pillShots()
 {
     ShotSet set { host::pillWindowLabel, {} };
-    for (const auto &[name, text] : pillTexts())
-        set.states.push_back({ name, { { "status", text } } });
+    for (const auto &[name, text] : pillTexts()) {
+        set.states.push_back({ name, [text](QQuickItem &root) -> Result<Done, QString> {
+                                  root.setProperty("status", text);
+                                  return Done {};
+                              } });
+    }
     return set;
 }
 
-const std::map<QString, std::function<ShotSet()>> shotSets { { "pill", pillShots } };
+const std::map<QString, std::function<ShotSet()>> shotSets { { "pill", pillShots }, { "main", mainShots } };
 
 struct Theme {
     QString name;
@@ -75,8 +70,8 @@ Result<Done, QString> shoot(const ShotSet &set, const Theme &theme, const QDir &
         return err(QStringLiteral("cannot create %1").arg(folder.filePath(theme.name)));
     int number = 0;
     for (const PageState &state : set.states) {
-        for (auto property = state.rootProperties.begin(); property != state.rootProperties.end(); ++property)
-            page.root().setProperty(property.key().toUtf8().constData(), property.value());
+        if (auto entered = state.enter(page.root()); !entered)
+            return err(QStringLiteral("%1: %2").arg(state.name, entered.error()));
         const QString file = folder.filePath(
             QStringLiteral("%1/%2-%3.png").arg(theme.name).arg(++number, 2, 10, QLatin1Char('0')).arg(state.name));
         if (!onDesktop(page.view().grabWindow(), theme.desktop).save(file))
@@ -94,7 +89,7 @@ int main(int argc, char **argv)
     const QStringList arguments = app.arguments();
     const auto set = arguments.size() == 3 ? shotSets.find(arguments[1]) : shotSets.end();
     if (set == shotSets.end()) {
-        QTextStream(stderr) << "usage: parlora_page_shots <set> <folder>; sets: pill\n";
+        QTextStream(stderr) << "usage: parlora_page_shots <set> <folder>; sets: pill, main\n";
         return 2;
     }
     for (const Theme &theme : themes) {

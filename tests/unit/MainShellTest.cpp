@@ -3,7 +3,7 @@
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHttpServer.h"
-#include "tests/unit/FakeDesktopAdapter.h"
+#include "tests/support/FakeDesktopAdapter.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsKeys.h"
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/unit/FakeDesktopAdapter.h"
+#include "tests/support/FakeDesktopAdapter.h"
 
 #include <QJsonObject>
 

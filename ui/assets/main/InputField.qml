@@ -43,6 +43,7 @@ Column {
             font.pixelSize: 15
             activeFocusOnTab: true
             selectByMouse: true
+            passwordCharacter: "•"
             Accessible.name: field.label
             Accessible.description: field.hint
             onTextEdited: field.edited()
