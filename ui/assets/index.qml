@@ -10,6 +10,8 @@ Rectangle {
     readonly property string view: shell ? shell.view : ""
     readonly property Item focused: Window.activeFocusItem
 
+    onViewChanged: view.show()
+
     color: Theme.background
 
     // Keeps the item that takes the keyboard focus in sight.
@@ -49,10 +51,22 @@ Rectangle {
             spacing: 24
             visible: page.view !== ""
 
+            // Only the shown view's types are loaded.
             Loader {
+                id: view
+
                 width: parent.width
-                sourceComponent: page.view === "signed-in" ? signedIn : page.view === "signed-out" ? signedOut
-                    : page.view === "document" ? documentPage : null
+
+                function show() {
+                    const files = { "signed-in": "main/SignedInView.qml", "signed-out": "main/SignInCardView.qml",
+                        "document": "main/DocumentView.qml" }
+                    if (!files[page.view]) {
+                        source = ""
+                        return
+                    }
+                    // The shell makes the card and the document afresh for each showing.
+                    setSource(files[page.view], { shell: page.shell })
+                }
             }
 
             Footer {
@@ -73,27 +87,5 @@ Rectangle {
         color: Theme.muted
         opacity: 0.4
         visible: scroller.visibleArea.heightRatio < 1
-    }
-
-    Component {
-        id: signedIn
-        SignedInView {
-            shell: page.shell
-        }
-    }
-
-    Component {
-        id: documentPage
-        DocumentView {
-            document: page.shell.documentPage
-            onOpen: pageId => page.shell.showPage(pageId)
-        }
-    }
-
-    Component {
-        id: signedOut
-        SignInCardView {
-            card: page.shell.signInCard
-        }
     }
 }

@@ -4,14 +4,14 @@ import QtQuick
 Column {
     id: view
 
-    required property QtObject document
-    signal open(string page)
+    required property QtObject shell
+    readonly property QtObject document: shell.documentPage
 
     spacing: 12
 
     LinkButton {
         text: "← Back"
-        onClicked: view.open("")
+        onClicked: view.shell.showPage("")
     }
 
     Text {
@@ -83,7 +83,7 @@ Column {
             LinkButton {
                 visible: modelData.linkPage.length > 0
                 text: modelData.linkLabel
-                onClicked: view.open(modelData.linkPage)
+                onClicked: view.shell.showPage(modelData.linkPage)
             }
         }
     }

@@ -4,7 +4,8 @@ import QtQuick
 Column {
     id: view
 
-    required property QtObject card
+    required property QtObject shell
+    readonly property QtObject card: shell.signInCard
 
     spacing: 16
 
