@@ -44,9 +44,9 @@ protected:
         return source;
     }
 
-    // The bus passes a connection's calls to one peer on in the order they went out, and the peer
-    // answers in that order, so once this call to the portal's name is answered the source's
-    // earlier calls have been too.
+    // Calls from one connection reach the portal's name in the order they were sent and are answered
+    // in turn (by the bus itself when no one owns the name), so once this call is answered the
+    // source's earlier reads have been too.
     static void awaitEarlierCalls()
     {
         QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.portal.Desktop"),
