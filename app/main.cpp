@@ -7,6 +7,7 @@
 #include "src/host/instance/InstanceSocketPath.h"
 #include "src/host/instance/SingleInstance.h"
 #include "src/host/login/LoginItems.h"
+#include "src/platform/Appearance.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/main/MainPage.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
     // One store and one network transport for the whole process, shared by both windows.
     SettingsStore store(SettingsStore::defaultFilePath());
     const auto transport = std::make_shared<NetworkTransport>();
+    const std::unique_ptr<AppearanceSource> appearance = platform::createAppearanceSource();
 
     app::StartupHooks hooks;
     if (claim.listener) {
@@ -59,11 +61,11 @@ int main(int argc, char *argv[])
         };
     }
     hooks.createLoginItems = host::createLoginItems;
-    hooks.createPages = [&store, transport](app::Host &host) {
+    hooks.createPages = [&store, transport, &appearance](app::Host &host) {
         std::vector<std::unique_ptr<QObject>> pages;
         QQuickView *main = host.windows().window(host::mainWindowLabel);
-        pages.push_back(
-            std::make_unique<MainPage>(host.hostApi(host::mainWindowLabel), main->rootObject(), store, transport));
+        pages.push_back(std::make_unique<MainPage>(
+            host.hostApi(host::mainWindowLabel), main->rootObject(), store, transport, *appearance));
         QQuickView *pill = host.windows().window(host::pillWindowLabel);
         pages.push_back(
             std::make_unique<PillPage>(host.hostApi(host::pillWindowLabel), pill->rootObject(), store, transport));

@@ -1,18 +1,23 @@
 #include "src/host/bridge/WindowLabels.h"
+#include "src/platform/Appearance.h"
 #include "tests/support/Await.h"
 #include "tests/support/FakeDesktopAdapter.h"
 #include "tests/support/PageShots.h"
 #include "tests/support/TestHttpServer.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/main/MainShell.h"
+#include "ui/main/WindowAppearance.h"
 
 #include <memory>
 
 namespace parlora::test {
 namespace {
 
-// A shell over a test host, with a service that refuses every sign-in.
+// A shell over a test host, with a service that refuses every sign-in; the look follows the
+// application palette that each round of shots sets.
 struct MainScene {
+    platform::FixedAppearance desktop { {} };
+    WindowAppearance appearance { desktop };
     FakeDesktopAdapter adapter;
     TestHttpServer service { [](const RecordedRequest &) {
         return TestResponse::json(401, R"({"error":"invalid_credentials","message":"wrong"})");
@@ -27,6 +32,7 @@ PageState state(std::shared_ptr<MainScene> scene, QString name, Step step)
     return { std::move(name), [scene, step = std::move(step)](QQuickItem &root) -> Result<Done, QString> {
                 if (!root.property("shell").value<QObject *>()) {
                     scene->shell.start();
+                    root.setProperty("appearance", QVariant::fromValue(&scene->appearance));
                     root.setProperty("shell", QVariant::fromValue(&scene->shell));
                 }
                 step(scene->shell);

@@ -7,12 +7,26 @@ Rectangle {
 
     // Set by the page's logic once start-up is done; until then the window shows nothing.
     property QtObject shell: null
+    // The window's look: dark or light, and whether it may animate.
+    property QtObject appearance: null
     readonly property string view: shell ? shell.view : ""
     readonly property Item focused: Window.activeFocusItem
 
     onViewChanged: view.show()
 
     color: Theme.background
+
+    Binding {
+        target: Theme
+        property: "dark"
+        value: page.appearance ? page.appearance.dark : false
+    }
+
+    Binding {
+        target: Theme
+        property: "reducedMotion"
+        value: page.appearance ? page.appearance.reducedMotion : false
+    }
 
     // Keeps the item that takes the keyboard focus in sight.
     onFocusedChanged: {

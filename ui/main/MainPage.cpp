@@ -10,12 +10,19 @@
 
 namespace parlora {
 
-MainPage::MainPage(host::HostApi api, QQuickItem *root, SettingsStore &store, std::shared_ptr<HttpTransport> transport)
-    : m_api(std::move(api)), m_store(store), m_chooser(*this, systemTimekeeper()), m_shell(*this, std::move(transport))
+MainPage::MainPage(host::HostApi api, QQuickItem *root, SettingsStore &store, std::shared_ptr<HttpTransport> transport,
+    AppearanceSource &appearance)
+    : m_api(std::move(api))
+    , m_store(store)
+    , m_chooser(*this, systemTimekeeper())
+    , m_shell(*this, std::move(transport))
+    , m_appearance(appearance)
 {
     m_shell.start();
-    if (root)
+    if (root) {
+        root->setProperty("appearance", QVariant::fromValue(&m_appearance));
         root->setProperty("shell", QVariant::fromValue(&m_shell));
+    }
 }
 
 MainPage::~MainPage() = default;

@@ -4,6 +4,7 @@
 #include "ui/main/DesktopAdapter.h"
 #include "ui/main/MainShell.h"
 #include "ui/main/ShortcutChooser.h"
+#include "ui/main/WindowAppearance.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,8 @@ namespace parlora {
 class HttpTransport;
 
 // The main window's page: the shell and its screens, reaching the host through the window's
-// HostApi. The page's root item gets the shell in its `shell` property once start-up is done.
+// HostApi. The page's root item gets the shell in its `shell` property once start-up is done, and
+// the window's light or dark look in `appearance`.
 class MainPage final : public QObject,
                        private DesktopAdapter,
                        private DesktopAdapter::Shortcuts,
@@ -26,7 +28,8 @@ class MainPage final : public QObject,
     Q_OBJECT
 
 public:
-    MainPage(host::HostApi api, QQuickItem *root, SettingsStore &store, std::shared_ptr<HttpTransport> transport);
+    MainPage(host::HostApi api, QQuickItem *root, SettingsStore &store, std::shared_ptr<HttpTransport> transport,
+        AppearanceSource &appearance);
     ~MainPage() override;
 
 private:
@@ -50,6 +53,7 @@ private:
     SettingsStore &m_store;
     ShortcutChooser m_chooser;
     MainShell m_shell;
+    WindowAppearance m_appearance;
 };
 
 } // namespace parlora
