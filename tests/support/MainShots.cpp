@@ -14,9 +14,10 @@ namespace parlora::test {
 namespace {
 
 // A shell over a test host, with a service that refuses every sign-in; the look follows the
-// application palette that each round of shots sets.
+// application palette that each round of shots sets, and nothing animates, so every shot shows a
+// state's final look.
 struct MainScene {
-    platform::FixedAppearance desktop { {} };
+    platform::FixedAppearance desktop { { std::nullopt, true } };
     WindowAppearance appearance { desktop };
     FakeDesktopAdapter adapter;
     TestHttpServer service { [](const RecordedRequest &) {

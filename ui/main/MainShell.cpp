@@ -5,6 +5,7 @@
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/main/DesktopAdapter.h"
 #include "ui/main/Footer.h"
+#include "ui/main/Screens.h"
 
 namespace parlora {
 
@@ -127,6 +128,8 @@ void MainShell::update()
 {
     if ((currentView() == MainView::signedOut) != bool(m_signInCard))
         replaceSignInCard();
+    if (screenName() != m_screenName)
+        replaceScreen();
     emit stateChanged();
 }
 
@@ -139,6 +142,27 @@ void MainShell::replaceSignInCard()
     if (currentView() != MainView::signedOut)
         return;
     m_signInCard = new SignInCard({ m_transport, m_baseUrl, [this](const QString &token) { signIn(token); } }, this);
+}
+
+QString MainShell::screenName() const
+{
+    if (currentView() != MainView::signedIn)
+        return {};
+    return privacySettingsShown() ? main_pages::privacySettings : m_selectedTab;
+}
+
+void MainShell::replaceScreen()
+{
+    // Later: a screen may be in the middle of its own answer.
+    if (m_screen)
+        m_screen->deleteLater();
+    m_screenName = screenName();
+    m_screen = nullptr;
+    if (m_screenName.isEmpty())
+        return;
+    const ScreenContext context { m_client, m_adapter, [this] { signOut(); },
+        [this](const QString &page) { showPage(page); }, [this] { accountDeleted(); } };
+    m_screen = createScreen(m_screenName, context, this);
 }
 
 void MainShell::replaceDocumentPage()

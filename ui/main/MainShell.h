@@ -35,6 +35,10 @@ class MainShell : public QObject
     Q_PROPERTY(QVariantList footerLinks READ footerLinks NOTIFY stateChanged)
     // Made afresh each time the signed-out view shows it; null in the other views.
     Q_PROPERTY(parlora::SignInCard *signInCard READ signInCard NOTIFY stateChanged)
+    // The signed-in view's screen: a tab id or `privacy-settings`; empty in the other views.
+    Q_PROPERTY(QString screenName READ screenName NOTIFY stateChanged)
+    // Its view-model, made afresh each time the screen is shown; null while it has none.
+    Q_PROPERTY(QObject *screen READ screen NOTIFY stateChanged)
     // The open document; null in the other views.
     Q_PROPERTY(parlora::DocumentPage *documentPage READ documentPage NOTIFY stateChanged)
 
@@ -58,6 +62,8 @@ public:
     QVariantList footerLinks() const;
     SignInCard *signInCard() const { return m_signInCard; }
     DocumentPage *documentPage() const { return m_documentPage; }
+    QString screenName() const;
+    QObject *screen() const { return m_screen; }
 
     // For the current token; replaced whenever the token changes.
     const ServiceClient &client() const { return m_client; }
@@ -85,6 +91,7 @@ private:
     void update();
     void replaceSignInCard();
     void replaceDocumentPage();
+    void replaceScreen();
     SettingsStore &store() const;
 
     DesktopAdapter &m_adapter;
@@ -98,6 +105,8 @@ private:
     ServiceClient m_client;
     QPointer<SignInCard> m_signInCard;
     QPointer<DocumentPage> m_documentPage;
+    QString m_screenName;
+    QPointer<QObject> m_screen;
 };
 
 } // namespace parlora

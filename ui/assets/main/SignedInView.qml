@@ -26,9 +26,22 @@ Column {
         onClicked: view.shell.showPage("")
     }
 
-    ScreenPlaceholder {
+    // The screen's view, made afresh with its view-model; a placeholder while it has none.
+    Loader {
+        id: screen
+
+        readonly property var views: ({})
+        // Changes together with the shell's screen view-model.
+        readonly property string name: view.shell.screenName
+
         width: parent.width
-        title: view.shell.privacySettingsShown ? "Privacy Settings"
-            : view.shell.tabs.find(tab => tab.id === view.shell.selectedTab).label
+        onNameChanged: {
+            if (view.shell.screen && views[name])
+                setSource(views[name], { screen: view.shell.screen })
+            else
+                setSource("ScreenPlaceholder.qml", { title: view.shell.privacySettingsShown ? "Privacy Settings"
+                    : view.shell.tabs.find(tab => tab.id === name).label })
+        }
+        Component.onCompleted: nameChanged()
     }
 }

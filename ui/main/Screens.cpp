@@ -1,0 +1,10 @@
+#include "ui/main/Screens.h"
+
+namespace parlora {
+
+QObject *createScreen(const QString &, const ScreenContext &, QObject *)
+{
+    return nullptr;
+}
+
+} // namespace parlora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/core/service/ServiceClient.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace parlora {
+
+class DesktopAdapter;
+
+// What the shell hands a screen of the signed-in view when it makes it.
+struct ScreenContext {
+    // For the token current when the screen is made.
+    ServiceClient client;
+    DesktopAdapter &adapter;
+    // For a service call that fails as unauthorized.
+    std::function<void()> signOut;
+    // A page id, or empty for none.
+    std::function<void(const QString &page)> openPage;
+    std::function<void()> accountDeleted;
+};
+
+// The view-model of the screen named `screen` (a tab id, or `privacy-settings`), owned by
+// `parent`; null for a screen that has no view-model yet.
+QObject *createScreen(const QString &screen, const ScreenContext &context, QObject *parent);
+
+} // namespace parlora
