@@ -26,8 +26,8 @@ ShotSet pillShots()
 {
     ShotSet set { host::pillWindowLabel, {} };
     for (const auto &[name, text] : pillTexts()) {
-        set.states.push_back({ name, [text](QQuickItem &root) -> Result<Done, QString> {
-                                  root.setProperty("status", text);
+        set.states.push_back({ name, [status = text](QQuickItem &root) -> Result<Done, QString> {
+                                  root.setProperty("status", status);
                                   return Done {};
                               } });
     }
