@@ -191,7 +191,7 @@ TEST_F(MainWindowEndToEnd, KeyboardAloneCreatesAnAccountSignsOutAndInAndTheStore
     expectInserted(sentence);
 }
 
-TEST_F(MainWindowEndToEnd, ScreenReaderHearsEveryControlOfTheCardAndTheAlertOfAWrongPassword)
+TEST_F(MainWindowEndToEnd, TheCardNamesEachControlTabsThroughThemInOrderAndAlertsAWrongPassword)
 {
     ASSERT_NO_FATAL_FAILURE(createAccount());
     EXPECT_EQ(lastTree.shown(),
@@ -199,6 +199,12 @@ TEST_F(MainWindowEndToEnd, ScreenReaderHearsEveryControlOfTheCardAndTheAlertOfAW
             "password text: Password", "push button: Sign in", "push button: New here? Create an account",
             "push button: Terms", "push button: Privacy" }))
         << lastTree.dump();
+    // Tab meets the controls in the order they are read, and comes round again.
+    const std::pair<QString, QString> tabChain[] = { { "password text", "Password" }, { "push button", "Sign in" },
+        { "push button", "New here? Create an account" }, { "push button", "Terms" }, { "push button", "Privacy" },
+        { "text", "Email" } };
+    for (const auto &[role, name] : tabChain)
+        ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", role, name));
 
     ASSERT_NO_FATAL_FAILURE(typeEmail());
     ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "password text", "Password"));
