@@ -103,7 +103,6 @@ void EndToEndFixture::startApp(const QProcessEnvironment &extra)
     // The pill's shortcut is registered by then.
     ASSERT_TRUE(app.waitForLine("parlora.app: started")) << app.transcript();
     ASSERT_FALSE(app.saw("handed this launch to the running copy")) << "another parlora is running";
-    // The main window comes up focused.
     ASSERT_TRUE(waitUntil([&] { return !visibleWindows(app.pid(), "^Parlora$").isEmpty(); }));
 }
 

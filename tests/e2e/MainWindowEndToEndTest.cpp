@@ -123,7 +123,7 @@ protected:
             EXPECT_TRUE(other && !other->has("selected")) << tab.toStdString() << "\n" << lastTree.dump();
         }
         EXPECT_TRUE(lastTree.find("heading", "Parlora")) << lastTree.dump();
-        const QString token = settings().value("parlora.token").toString();
+        QString token = settings().value("parlora.token").toString();
         EXPECT_FALSE(token.isEmpty()) << readFile(settingsPath()).toStdString();
         return token;
     }
