@@ -61,6 +61,9 @@ QStringList WatchedProcess::linesAfter(const QString &prefix) const
 
 void WatchedProcess::readLines()
 {
+    // Never started.
+    if (!m_process.isOpen())
+        return;
     m_partial += m_process.readAllStandardOutput();
     qsizetype end = 0;
     while ((end = m_partial.indexOf('\n')) >= 0) {

@@ -18,6 +18,8 @@ public:
     WatchedProcess(const WatchedProcess &) = delete;
     WatchedProcess &operator=(const WatchedProcess &) = delete;
 
+    // For the next start: an environment known only once the test runs.
+    void setEnvironment(const QProcessEnvironment &environment) { m_process.setProcessEnvironment(environment); }
     bool start(const QString &program, const QStringList &arguments);
     // Ends the process, if still running, and takes in the last of its output.
     void finish();

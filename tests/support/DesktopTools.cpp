@@ -49,9 +49,10 @@ QString mapState(XWindow window)
 
 } // namespace
 
-std::optional<QString> runTool(const QString &program, const QStringList &args)
+std::optional<QString> runTool(const QString &program, const QStringList &args, const QProcessEnvironment &environment)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(program, args);
     if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,8 @@ using XWindow = quint64;
 
 // Runs `program` to its end and returns its standard output, trimmed; none when it can't start,
 // exits with a failure or takes longer than 20 s.
-std::optional<QString> runTool(const QString &program, const QStringList &args);
+std::optional<QString> runTool(const QString &program, const QStringList &args,
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 // X windows as the window manager and other clients see them (xdotool, xwininfo).
 // Windows of process `pid` whose title matches `titlePattern` (any title when empty); visible ones

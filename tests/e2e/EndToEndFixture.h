@@ -1,0 +1,65 @@
+#pragma once
+
+#include "tests/e2e/WatchedProcess.h"
+#include "tests/support/DesktopTools.h"
+
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace parlora::test {
+
+bool xdotool(const QStringList &arguments);
+
+// What the end-to-end tests share: a private home, the reference service on 127.0.0.1, the parlora
+// app, a focused target app, and the steps of a dictation into it.
+class EndToEndFixture : public ::testing::Test
+{
+protected:
+    // The app's service address is built in.
+    static inline const QString serviceUrl = QStringLiteral("http://127.0.0.1:8787");
+    static inline const QString sentence = QStringLiteral("the quick brown fox jumped over the lazy dog");
+
+    // The user's settings and data stay untouched: everything lives in a temporary home.
+    QProcessEnvironment environment() const;
+    QString settingsPath() const { return home.filePath("config/Parlora/settings.json"); }
+    QJsonObject settings() const;
+    void writeSettings(const QJsonObject &values) const;
+
+    void startService();
+    // `extra` adds to (or replaces) the app's environment.
+    void startApp(const QProcessEnvironment &extra = {});
+    void focusTarget();
+
+    // Waits until the microphone is open, so that no word is spoken into the void.
+    void waitForMicrophone();
+    // Plays `text` into the virtual microphone and returns once it has been heard.
+    void say(const QString &text);
+    bool sawStatus(const QString &start) const { return app.saw("parlora.pill: status: \"" + start); }
+    QStringList fieldChanges() const { return target.linesAfter("text:"); }
+    // Waits for the dictated text to arrive in the target's field, pasted at once, and for the
+    // target's clipboard to come back.
+    void expectInserted(const QString &spoken);
+    // Whether the target kept the focus from the moment it first got it.
+    void expectTargetKeptFocus() const;
+    // Fails for each secret that appears, whole or half, in a process's output.
+    static void expectNotInLogs(std::initializer_list<std::pair<const char *, QString>> secrets,
+        std::initializer_list<std::pair<const char *, const WatchedProcess *>> logs);
+
+    static QString readFile(const QString &path);
+
+    QTemporaryDir home;
+    WatchedProcess service { environment() };
+    WatchedProcess app;
+    WatchedProcess target;
+    XWindow targetWindow = 0;
+};
+
+} // namespace parlora::test

@@ -1,0 +1,222 @@
+// The main window as a user drives it with the keyboard alone, and as a screen reader sees it: the
+// parlora app against the reference service on 127.0.0.1, keys pressed with xdotool, the window
+// read from outside the process over the accessibility bus.
+#include "tests/e2e/AccessibilityBus.h"
+#include "tests/e2e/EndToEndFixture.h"
+#include "tests/support/Await.h"
+#include "tests/support/QtPrinters.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace parlora::test;
+
+namespace {
+
+const QString email = QStringLiteral("reader@example.com");
+// Chosen before; signing out keeps them.
+const QJsonObject otherSettings { { "parlora.language", "en" }, { "parlora.autoCopy", "true" } };
+
+QString randomPassword()
+{
+    return QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+class MainWindowEndToEnd : public EndToEndFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        ASSERT_NO_FATAL_FAILURE(startService());
+        ASSERT_TRUE(bus.start()) << bus.transcript();
+        ASSERT_NO_FATAL_FAILURE(writeSettings(otherSettings));
+        ASSERT_NO_FATAL_FAILURE(startApp(bus.clientEnvironment()));
+        // Signed out, the focus starts in the e-mail field of the focused window.
+        ASSERT_TRUE(waitForTree([](const AccessibleTree &tree) {
+            const auto window = tree.find("frame", "Parlora");
+            return window && window->has("active") && isFocused(tree, "text", "Email");
+        })) << "the window did not start signed out with the focus in Email\n"
+            << lastTree.dump() << "\n"
+            << app.transcript();
+    }
+
+    void TearDown() override
+    {
+        target.finish();
+        app.finish();
+        service.finish();
+        expectTargetKeptFocus();
+        expectNotInLogs({ { "password", password }, { "wrong password", wrongPassword }, { "first token", firstToken },
+                            { "second token", secondToken } },
+            { { "app", &app }, { "service", &service } });
+    }
+
+    static bool isFocused(const AccessibleTree &tree, const QString &role, const QString &name)
+    {
+        const auto focused = tree.focused();
+        return focused && focused->role == role && focused->name == name;
+    }
+
+    // Reads the window's tree until `holds` is true of it; the last one read stays for failure
+    // messages.
+    bool waitForTree(const std::function<bool(const AccessibleTree &)> &holds)
+    {
+        return waitUntil([&] {
+            const auto tree = bus.treeOf(app.pid());
+            if (tree)
+                lastTree = *tree;
+            return tree && holds(*tree);
+        });
+    }
+
+    // Presses `key` and waits until the focus is on the control `role` named `name`.
+    void pressMovingFocusTo(const QString &key, const QString &role, const QString &name)
+    {
+        ASSERT_TRUE(xdotool({ "key", key }));
+        ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) { return isFocused(tree, role, name); }))
+            << key.toStdString() << " did not take the focus to " << role.toStdString() << " \"" << name.toStdString()
+            << "\"\n"
+            << lastTree.dump();
+    }
+
+    // Types into the focused e-mail field and waits until the field holds the text.
+    void typeEmail()
+    {
+        ASSERT_TRUE(xdotool({ "type", email }));
+        ASSERT_TRUE(waitForTree([](const AccessibleTree &tree) {
+            const auto field = tree.find("text", "Email");
+            return field && field->text == email;
+        })) << lastTree.dump();
+    }
+
+    // From a file, so that no command line holds it.
+    void typeSecret(const QString &secret)
+    {
+        const QString path = home.filePath("typed");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(secret.toUtf8()) == secret.size());
+        file.close();
+        ASSERT_TRUE(xdotool({ "type", "--file", path }));
+        QFile::remove(path);
+    }
+
+    // Waits for the signed-in view on `record` and for the token it stored; returns the token.
+    QString expectSignedIn()
+    {
+        const bool shown = waitForTree([](const AccessibleTree &tree) {
+            const auto record = tree.find("page tab", "Record");
+            return record && record->has("selected") && tree.find("push button", "Sign out");
+        });
+        EXPECT_TRUE(shown) << "the signed-in view on record did not show\n" << lastTree.dump();
+        if (!shown)
+            return {};
+        for (const QString &tab : QStringList { "History", "Dictionary" }) {
+            const auto other = lastTree.find("page tab", tab);
+            EXPECT_TRUE(other && !other->has("selected")) << tab.toStdString() << "\n" << lastTree.dump();
+        }
+        EXPECT_TRUE(lastTree.find("heading", "Parlora")) << lastTree.dump();
+        QString token = settings().value("parlora.token").toString();
+        EXPECT_FALSE(token.isEmpty()) << readFile(settingsPath()).toStdString();
+        return token;
+    }
+
+    void createAccount()
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(serviceUrl + "/v1/auth/register"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        const QByteArray body = QJsonDocument(QJsonObject { { "email", email }, { "password", password } }).toJson();
+        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+        ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201) << reply->readAll().data();
+    }
+
+    AccessibilityBus bus;
+    AccessibleTree lastTree;
+    const QString password = randomPassword();
+    const QString wrongPassword = randomPassword();
+    QString firstToken;
+    QString secondToken;
+};
+
+TEST_F(MainWindowEndToEnd, KeyboardAloneCreatesAnAccountSignsOutAndInAndTheStoredTokenDictates)
+{
+    // Tab goes through the card in reading order to the link that switches to a new account.
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "password text", "Password"));
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "push button", "Sign in"));
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "push button", "New here? Create an account"));
+    // Pressed, the link switches the card and keeps the focus.
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("space", "push button", "Have an account? Sign in"));
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("shift+Tab", "push button", "Create account"));
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("shift+Tab", "password text", "Password"));
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("shift+Tab", "text", "Email"));
+
+    ASSERT_NO_FATAL_FAILURE(typeEmail());
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "password text", "Password"));
+    ASSERT_NO_FATAL_FAILURE(typeSecret(password));
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "push button", "Create account"));
+    ASSERT_TRUE(xdotool({ "key", "Return" }));
+    firstToken = expectSignedIn();
+    ASSERT_FALSE(firstToken.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "push button", "Sign out"));
+    // A fresh card, its focus in the e-mail field again.
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("space", "text", "Email"));
+    EXPECT_TRUE(lastTree.find("push button", "Sign in")) << lastTree.dump();
+    EXPECT_TRUE(settings() == otherSettings)
+        << "sign-out takes the token and only the token: " << readFile(settingsPath()).toStdString();
+
+    // Enter in a field submits.
+    ASSERT_NO_FATAL_FAILURE(typeEmail());
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "password text", "Password"));
+    ASSERT_NO_FATAL_FAILURE(typeSecret(password));
+    ASSERT_TRUE(xdotool({ "key", "Return" }));
+    secondToken = expectSignedIn();
+    ASSERT_FALSE(secondToken.isEmpty());
+
+    // The pill's dictation signs its request with what the window stored.
+    ASSERT_NO_FATAL_FAILURE(focusTarget());
+    ASSERT_TRUE(xdotool({ "key", "ctrl+shift+space" }));
+    ASSERT_NO_FATAL_FAILURE(waitForMicrophone());
+    ASSERT_NO_FATAL_FAILURE(say(sentence));
+    ASSERT_TRUE(xdotool({ "key", "ctrl+shift+space" }));
+    expectInserted(sentence);
+}
+
+TEST_F(MainWindowEndToEnd, TheCardNamesEachControlTabsThroughThemInOrderAndAlertsAWrongPassword)
+{
+    ASSERT_NO_FATAL_FAILURE(createAccount());
+    EXPECT_EQ(lastTree.shown(),
+        QStringList({ "application: Parlora", "frame: Parlora", "heading: Parlora", "form: Sign in", "text: Email",
+            "password text: Password", "push button: Sign in", "push button: New here? Create an account",
+            "push button: Terms", "push button: Privacy" }))
+        << lastTree.dump();
+    // Tab meets the controls in the order they are read, and comes round again.
+    const std::pair<QString, QString> tabChain[] = { { "password text", "Password" }, { "push button", "Sign in" },
+        { "push button", "New here? Create an account" }, { "push button", "Terms" }, { "push button", "Privacy" },
+        { "text", "Email" } };
+    for (const auto &[role, name] : tabChain)
+        ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", role, name));
+
+    ASSERT_NO_FATAL_FAILURE(typeEmail());
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "password text", "Password"));
+    ASSERT_NO_FATAL_FAILURE(typeSecret(wrongPassword));
+    ASSERT_TRUE(xdotool({ "key", "Return" }));
+
+    ASSERT_TRUE(waitForTree([](const AccessibleTree &tree) {
+        return tree.find("alert", "Wrong email or password.") && tree.find("push button", "Sign in");
+    })) << lastTree.dump();
+    EXPECT_EQ(lastTree.find("text", "Email").value_or(AccessibleNode()).text, email) << "the typed e-mail stays";
+    EXPECT_TRUE(lastTree.find("push button", "Sign in")->has("enabled")) << lastTree.dump();
+    EXPECT_FALSE(settings().contains("parlora.token"));
+}
+
+} // namespace
