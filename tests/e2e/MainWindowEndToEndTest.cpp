@@ -108,12 +108,13 @@ protected:
         QFile::remove(path);
     }
 
-    // Waits for the signed-in view on `record` and for the token it stored; returns the token.
+    // Waits for the signed-in view on `record`, the keyboard on its tab, and for the token it
+    // stored; returns the token.
     QString expectSignedIn()
     {
         const bool shown = waitForTree([](const AccessibleTree &tree) {
             const auto record = tree.find("page tab", "Record");
-            return record && record->has("selected") && tree.find("push button", "Sign out");
+            return record && record->has("selected") && record->has("focused") && tree.find("push button", "Sign out");
         });
         EXPECT_TRUE(shown) << "the signed-in view on record did not show\n" << lastTree.dump();
         if (!shown)
@@ -167,7 +168,7 @@ TEST_F(MainWindowEndToEnd, KeyboardAloneCreatesAnAccountSignsOutAndInAndTheStore
     firstToken = expectSignedIn();
     ASSERT_FALSE(firstToken.isEmpty());
 
-    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("Tab", "push button", "Sign out"));
+    ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("shift+Tab", "push button", "Sign out"));
     // A fresh card, its focus in the e-mail field again.
     ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("space", "text", "Email"));
     EXPECT_TRUE(lastTree.find("push button", "Sign in")) << lastTree.dump();
@@ -195,8 +196,11 @@ TEST_F(MainWindowEndToEnd, TheCardNamesEachControlTabsThroughThemInOrderAndAlert
 {
     ASSERT_NO_FATAL_FAILURE(createAccount());
     EXPECT_EQ(lastTree.shown(),
-        QStringList({ "application: Parlora", "frame: Parlora", "heading: Parlora", "form: Sign in", "text: Email",
-            "password text: Password", "push button: Sign in", "push button: New here? Create an account",
+        QStringList({ "application: Parlora", "frame: Parlora", "heading: Parlora",
+            "label: Speak naturally. Get polished text.", "form: Sign in", "text: Email", "password text: Password",
+            "push button: Sign in", "push button: New here? Create an account",
+            "label: Parlora turns your voice into text through its dictation service. Your dictations are handled "
+            "as the Privacy Policy describes.",
             "push button: Terms", "push button: Privacy" }))
         << lastTree.dump();
     // Tab meets the controls in the order they are read, and comes round again.

@@ -9,7 +9,11 @@ Column {
 
     spacing: 12
 
+    // The keyboard starts where the user most likely goes next: back.
+    Component.onCompleted: back.forceActiveFocus()
+
     LinkButton {
+        id: back
         text: "← Back"
         onClicked: view.shell.showPage("")
     }
@@ -29,6 +33,8 @@ Column {
         text: view.document.updated
         color: Theme.muted
         font.pixelSize: Theme.smallFontSize
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Paragraph {
@@ -74,6 +80,7 @@ Column {
                     Text {
                         x: 4
                         text: "•"
+                        Accessible.ignored: true
                         color: Theme.muted
                         font.pixelSize: Theme.fontSize
                     }

@@ -17,6 +17,8 @@ Column {
         wrapMode: Text.Wrap
         color: Theme.muted
         font.pixelSize: Theme.smallFontSize
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Row {

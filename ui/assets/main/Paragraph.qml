@@ -7,4 +7,6 @@ Text {
     color: Theme.text
     font.pixelSize: Theme.fontSize
     lineHeight: 1.35
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

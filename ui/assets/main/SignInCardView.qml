@@ -48,6 +48,8 @@ Column {
         color: Theme.muted
         font.pixelSize: 15
         wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Card {

@@ -13,7 +13,11 @@ Column {
         onSignOut: view.shell.signOut()
     }
 
+    // A screen reader names the view at once; Tab goes on into the screen.
+    Component.onCompleted: tabBar.focusSelected()
+
     TabBar {
+        id: tabBar
         width: parent.width
         tabs: view.shell.tabs
         selected: view.shell.selectedTab

@@ -14,11 +14,19 @@ Rectangle {
     border.color: Theme.border
     Accessible.role: Accessible.PageTabList
 
+    function focusSelected() {
+        for (let i = 0; i < buttons.count; ++i) {
+            if (buttons.itemAt(i).selected)
+                buttons.itemAt(i).forceActiveFocus()
+        }
+    }
+
     Row {
         anchors.fill: parent
         anchors.margins: 4
 
         Repeater {
+            id: buttons
             model: bar.tabs
 
             Pressable {
