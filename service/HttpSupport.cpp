@@ -2,6 +2,9 @@
 
 #include "service/Secrets.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace parlora::service {
 namespace {
 
@@ -28,6 +31,17 @@ std::optional<std::string> bearerToken(const httplib::Request &request)
             return std::nullopt;
     }
     return header.substr(scheme.size());
+}
+
+// The media type without its parameters, in lower case: "Application/JSON; charset=utf-8" is JSON.
+std::string mediaType(const std::string &contentType)
+{
+    std::string type = contentType.substr(0, contentType.find(';'));
+    const auto first = type.find_first_not_of(" \t");
+    const auto last = type.find_last_not_of(" \t");
+    type = first == std::string::npos ? std::string() : type.substr(first, last - first + 1);
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return type;
 }
 
 } // namespace
@@ -85,6 +99,11 @@ httplib::Server::Handler userRoute(ServiceContext &context, UserHandler handler)
 
 Result<nlohmann::json, HttpError> jsonObjectBody(const httplib::Request &request)
 {
+    // A body of another type is refused before it is read, whatever it holds.
+    if (mediaType(request.get_header_value("Content-Type")) != "application/json") {
+        return err(HttpError {
+            415, "unsupported_content_type", "This request needs a JSON body sent as application/json.", {} });
+    }
     nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
     if (body.is_discarded())
         return err(invalidRequest("The request body is not valid JSON."));

@@ -33,13 +33,31 @@ void setLogLevel(LogLevel level)
     threshold = level;
 }
 
+std::string logLine(LogLevel level, std::string_view message)
+{
+    std::string line = std::string("parlora-service ") + levelName(level) + ": ";
+    line.reserve(line.size() + message.size());
+    for (const char character : message) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte < 0x20 || byte == 0x7f) {
+            static constexpr char hex[] = "0123456789abcdef";
+            line += "\\x";
+            line += hex[byte >> 4];
+            line += hex[byte & 0xf];
+        } else {
+            line += character;
+        }
+    }
+    return line;
+}
+
 void log(LogLevel level, std::string_view message)
 {
     if (level < threshold.load())
         return;
+    const std::string line = logLine(level, message);
     const std::lock_guard lock(outputMutex);
-    std::fprintf(
-        stderr, "parlora-service %s: %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 } // namespace parlora::service

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace parlora::service {
@@ -9,6 +10,9 @@ enum class LogLevel { debug, info, warning, error, off };
 // One line per message on stderr, safe from any thread. Never pass tokens or passwords.
 void setLogLevel(LogLevel level);
 void log(LogLevel level, std::string_view message);
+// The line as written, without its end: control characters from outside (a request path, say)
+// become \xNN, so that no message can forge a line of its own.
+std::string logLine(LogLevel level, std::string_view message);
 
 inline void logInfo(std::string_view message)
 {

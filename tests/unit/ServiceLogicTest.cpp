@@ -1,5 +1,6 @@
 #include "service/Calendar.h"
 #include "service/CleanUp.h"
+#include "service/Log.h"
 #include "service/Options.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,17 @@ TEST(ServiceOptionsTest, ReadsTheCommandLine)
     for (const std::vector<std::string> &wrong : std::vector<std::vector<std::string>> {
              { "--port", "-1" }, { "--port", "8787x" }, { "--weekly-word-limit" }, { "--data-dir=" }, { "serve" } })
         EXPECT_FALSE(parseCommandLine(wrong).ok()) << wrong.front();
+}
+
+TEST(ServiceLogTest, ControlCharactersFromOutsideCannotForgeALine)
+{
+    using parlora::service::LogLevel;
+    using parlora::service::logLine;
+    EXPECT_EQ(logLine(LogLevel::info, "GET /v1/history 200"), "parlora-service info: GET /v1/history 200");
+    EXPECT_EQ(logLine(LogLevel::warning, "GET /a\nparlora-service info: forged\r\x1b[2J\x7f"),
+        "parlora-service warning: GET /a\\x0aparlora-service info: forged\\x0d\\x1b[2J\\x7f");
+    // UTF-8 passes as it is.
+    EXPECT_EQ(logLine(LogLevel::error, "caf\xc3\xa9"), "parlora-service error: caf\xc3\xa9");
 }
 
 } // namespace

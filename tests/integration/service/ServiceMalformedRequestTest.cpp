@@ -108,6 +108,10 @@ TEST_F(ServiceMalformedRequestTest, BadInputGetsAClientErrorWithItsCode)
     const std::vector<BadRequest> table {
         { "not JSON", "POST", "/v1/auth/register", json, "{\"email\":", 400, "invalid_request" },
         { "JSON array", "POST", "/v1/auth/login", json, "[1,2]", 400, "invalid_request" },
+        { "JSON sent as text", "PUT", "/v1/dictionary", "text/plain", R"({"terms":[]})", 415,
+            "unsupported_content_type" },
+        { "sign-in sent as a form", "POST", "/v1/auth/login", "application/x-www-form-urlencoded",
+            R"({"email":"ada@example.org","password":"correct horse"})", 415, "unsupported_content_type" },
         { "missing password", "POST", "/v1/auth/register", json, R"({"email":"x@y.z"})", 400, "invalid_request" },
         { "email not a text", "POST", "/v1/auth/login", json, R"({"email":5,"password":"p"})", 400, "invalid_request" },
         { "no email", "POST", "/v1/auth/register", json, R"({"email":"nobody","password":"long enough"})", 400,
@@ -163,6 +167,11 @@ TEST_F(ServiceMalformedRequestTest, BadInputGetsAClientErrorWithItsCode)
     };
     for (const BadRequest &request : table)
         expectError(send(request), request.status, request.code, request.name);
+    // A media type is read without its parameters and whatever its case.
+    const auto typed = http.Put("/v1/dictionary", { { "Authorization", "Bearer " + token } }, R"({"terms":[]})",
+        "Application/JSON; charset=UTF-8");
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->status, 200) << typed->body;
 
     // Nothing of it reached the history or the quota.
     auto history = http.Get("/v1/history", { { "Authorization", "Bearer " + token } });
