@@ -1,9 +1,9 @@
 #include "ui/main/MainShell.h"
 
 #include "tests/support/Await.h"
+#include "tests/support/FakeDesktopAdapter.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHttpServer.h"
-#include "tests/support/FakeDesktopAdapter.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsKeys.h"
 

@@ -1,8 +1,8 @@
 #include "ui/main/ShortcutChooser.h"
 
 #include "tests/support/Await.h"
-#include "tests/support/QtPrinters.h"
 #include "tests/support/FakeDesktopAdapter.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QJsonObject>
 
