@@ -165,10 +165,17 @@ std::int64_t Store::wordsUsed(UserId user, TimePoint now)
     return select.step() ? select.integer(0) : 0;
 }
 
-std::int64_t Store::recordDictation(const NewDictation &dictation)
+std::optional<std::int64_t> Store::recordDictation(
+    const NewDictation &dictation, std::optional<std::int64_t> weeklyLimit)
 {
     const std::lock_guard lock(m_mutex);
     Transaction transaction(m_db);
+    const std::int64_t week = unixSeconds(weekStart(dictation.createdAt));
+    Statement used(m_db, "SELECT words FROM usage WHERE user_id = ?1 AND week_start = ?2");
+    used.bind(1, dictation.user).bind(2, week);
+    const std::int64_t before = used.step() ? used.integer(0) : 0;
+    if (weeklyLimit && before >= *weeklyLimit)
+        return std::nullopt;
     const std::int64_t created = unixSeconds(dictation.createdAt);
     Statement insert(m_db,
         "INSERT INTO history (user_id, created_at, status, text, word_count, language, audio_seconds) "
@@ -191,7 +198,6 @@ std::int64_t Store::recordDictation(const NewDictation &dictation)
             .bindBlob(5, dictation.audio->bytes)
             .run();
     }
-    const std::int64_t week = unixSeconds(weekStart(dictation.createdAt));
     Statement(m_db,
         "INSERT INTO usage (user_id, week_start, words) VALUES (?1, ?2, ?3) "
         "ON CONFLICT(user_id, week_start) DO UPDATE SET words = words + excluded.words")
@@ -199,11 +205,8 @@ std::int64_t Store::recordDictation(const NewDictation &dictation)
         .bind(2, week)
         .bind(3, dictation.wordCount)
         .run();
-    Statement used(m_db, "SELECT words FROM usage WHERE user_id = ?1 AND week_start = ?2");
-    used.bind(1, dictation.user).bind(2, week);
-    const std::int64_t words = used.step() ? used.integer(0) : 0;
     transaction.commit();
-    return words;
+    return before + dictation.wordCount;
 }
 
 std::vector<HistoryRow> Store::history(UserId user, int limit, TimePoint now)

@@ -75,7 +75,10 @@ public:
 
     std::int64_t wordsUsed(UserId user, TimePoint now);
     // Writes the entry and counts its words in the week of its creation; yields the words used.
-    std::int64_t recordDictation(const NewDictation &dictation);
+    // With a weekly limit, the check that the week still has words left and the write are one
+    // step: when another dictation used the week up first, nothing is written and none comes back.
+    std::optional<std::int64_t> recordDictation(
+        const NewDictation &dictation, std::optional<std::int64_t> weeklyLimit = std::nullopt);
 
     std::vector<HistoryRow> history(UserId user, int limit, TimePoint now);
     AudioLookup audio(UserId user, std::int64_t entryId, TimePoint now);

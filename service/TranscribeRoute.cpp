@@ -58,6 +58,11 @@ std::optional<HttpError> checkLanguageAndTranslation(const httplib::Request &req
     return invalidRequest("translate must be true or false.");
 }
 
+HttpError quotaExceeded(TimePoint now)
+{
+    return { 429, "quota_exceeded", "You have used all your words for this week.", rfc3339(quotaResetsAt(now)) };
+}
+
 HttpError clipError(ClipError error, const ServiceConfig &config)
 {
     switch (error) {
@@ -92,8 +97,7 @@ Outcome transcribe(ServiceContext &context, const httplib::Request &request, Use
 
     const TimePoint now = context.now();
     if (context.store.wordsUsed(user, now) >= context.config.weeklyWordLimit)
-        return err(HttpError {
-            429, "quota_exceeded", "You have used all your words for this week.", rfc3339(quotaResetsAt(now)) });
+        return err(quotaExceeded(now));
 
     const auto pcm = decodeClip(audio->content, context.config.maxAudioDuration);
     if (!pcm)
@@ -113,9 +117,12 @@ Outcome transcribe(ServiceContext &context, const httplib::Request &request, Use
     dictation.wordCount = countWords(dictation.text);
     if (dictation.text.empty())
         dictation.status = "no_speech";
-    const std::int64_t used = context.store.recordDictation(dictation);
+    // Dictations sent side by side all pass the check above; the first to finish may use the week up.
+    const std::optional<std::int64_t> used = context.store.recordDictation(dictation, context.config.weeklyWordLimit);
+    if (!used)
+        return err(quotaExceeded(now));
     return jsonReply({ { "text", dictation.text }, { "word_count", dictation.wordCount }, { "language", english },
-        { "translated", false }, { "usage", usageJson(context.config, used, now) } });
+        { "translated", false }, { "usage", usageJson(context.config, *used, now) } });
 }
 
 } // namespace

@@ -266,6 +266,32 @@ TEST_F(ServiceApiTest, WeeklyQuotaRunsOutAndResetsOnMonday)
     EXPECT_TRUE(transcribe(user, clip).ok());
 }
 
+TEST_F(ServiceApiTest, DictationsSentSideBySideCannotPassTheWeeklyLimitTogether)
+{
+    restart([](service::ServiceConfig &config) { config.weeklyWordLimit = 5; });
+    const ServiceClient user = signUp("ada@example.org").api;
+    const QByteArray clip = speechClip(foxSentence);
+    constexpr int sent = 20;
+    std::vector<std::optional<Result<TranscriptionResult, ApiError>>> answers(sent);
+    for (auto &answer : answers)
+        user.transcribe(webm(clip), "neutral", {}, [&answer](auto result) { answer = std::move(result); });
+    ASSERT_TRUE(
+        waitUntil([&] { return std::all_of(answers.begin(), answers.end(), [](auto &a) { return a.has_value(); }); },
+            std::chrono::seconds(120)));
+
+    const auto kept = std::count_if(answers.begin(), answers.end(), [](auto &answer) { return answer->ok(); });
+    EXPECT_EQ(kept, 1) << "only the dictation that crosses the limit is kept";
+    for (const auto &answer : answers) {
+        if (!answer->ok()) {
+            EXPECT_EQ(answer->error().code, "quota_exceeded");
+        }
+    }
+    auto history = call<HistoryList>([&](auto done) { user.history(done); });
+    EXPECT_EQ(history.value().items.size(), 1);
+    auto usage = call<UsageRecord>([&](auto done) { user.usage(done); });
+    EXPECT_EQ(usage.value().wordsUsed, history.value().items.front().wordCount);
+}
+
 TEST_F(ServiceApiTest, HistoryKeepsTheRecordingForThirtyDays)
 {
     const ServiceClient user = signUp("ada@example.org").api;
