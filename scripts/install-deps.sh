@@ -18,7 +18,7 @@ packages=(
   libgtest-dev libgmock-dev
   # run-time and test tools
   xvfb xauth x11-utils xdotool openbox xcompmgr trayer dbus-daemon
-  pulseaudio pulseaudio-utils espeak-ng sox ffmpeg gstreamer1.0-plugins-good minisign
+  pulseaudio pulseaudio-utils espeak-ng sox ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good minisign
 )
 
 missing=()
