@@ -18,7 +18,8 @@ packages=(
   libgtest-dev libgmock-dev
   # run-time and test tools
   xvfb xauth x11-utils xdotool openbox xcompmgr trayer dbus-daemon
-  pulseaudio pulseaudio-utils espeak-ng sox ffmpeg gstreamer1.0-plugins-good minisign
+  pulseaudio pulseaudio-utils espeak-ng sox ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  minisign
   # what a screen reader talks to, for the accessibility tests
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )

@@ -23,6 +23,10 @@ public:
     SettingsStore &storage() override { return m_store; }
     void copyText(const QString &text, Callback<Done, HostError> done) override
     {
+        if (refuseCopy) {
+            done(err(HostError::failure(QStringLiteral("The clipboard is held by another application."))));
+            return;
+        }
         copied.append(text);
         done(Done {});
     }
@@ -55,6 +59,8 @@ public:
 
     std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
     QStringList copied;
+    // The clipboard takes no text while set.
+    bool refuseCopy = false;
     QStringList emitted;
     // The other window's reaction, at the moment of the emission.
     std::function<void(const QString &event)> onEmit;

@@ -7,20 +7,36 @@
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/main/MainShell.h"
 #include "ui/main/WindowAppearance.h"
+#include "ui/main/history/HistoryScreen.h"
 
 #include <memory>
 
 namespace parlora::test {
 namespace {
 
-// A shell over a test host, with a service that refuses every sign-in; the look follows the
-// application palette that each round of shots sets, and nothing animates, so every shot shows a
-// state's final look.
+const QByteArray history = R"({"items":[
+    {"id":"1","created_at":"2026-12-21T15:04:05Z","status":"done","word_count":12,"language":"de","translated":true,
+     "text":"Please send the revised quote to the whole team before Friday.","has_audio":true,"audio_seconds":7.2},
+    {"id":"2","created_at":"2026-12-21T14:58:40Z","status":"stt_failed","text":"","word_count":0,"has_audio":true,
+     "audio_seconds":89.6},
+    {"id":"3","created_at":"2026-12-21T14:30:00Z","status":"done","word_count":4,"language":"he",
+     "text":"שלום, מה שלומך היום?","has_audio":true,"audio_seconds":723},
+    {"id":"4","created_at":"2026-12-20T09:12:31Z","status":"no_speech","text":"","word_count":0,"has_audio":false},
+    {"id":"5","created_at":"2026-12-20T09:10:02Z","status":"done","word_count":0,"text":"","has_audio":false}
+]})";
+
+// A shell over a test host, with a service that lists a few dictations, has none of their
+// recordings any more and refuses every sign-in; the look follows the application palette that
+// each round of shots sets, and nothing animates, so every shot shows a state's final look.
 struct MainScene {
     platform::FixedAppearance desktop { { std::nullopt, true } };
     WindowAppearance appearance { desktop };
     FakeDesktopAdapter adapter;
-    TestHttpServer service { [](const RecordedRequest &) {
+    TestHttpServer service { [](const RecordedRequest &request) {
+        if (request.target.startsWith("/v1/history?"))
+            return TestResponse::json(200, history);
+        if (request.target.endsWith("/audio"))
+            return TestResponse::json(410, R"({"error":"audio_expired","message":"expired"})");
         return TestResponse::json(401, R"({"error":"invalid_credentials","message":"wrong"})");
     } };
     MainShell shell { adapter, std::make_shared<NetworkTransport>(), service.baseUrl() };
@@ -50,6 +66,22 @@ void failSignIn(MainShell &shell)
     waitUntil([&card] { return !card.busy(); });
 }
 
+void historyList(MainShell &shell)
+{
+    shell.selectTab(main_pages::history);
+    auto &screen = *qobject_cast<HistoryScreen *>(shell.screen());
+    waitUntil([&screen] { return screen.display() == "list"; });
+}
+
+// A copied text, and a recording that is no longer kept.
+void copyAndPlayExpired(MainShell &shell)
+{
+    auto &screen = *qobject_cast<HistoryScreen *>(shell.screen());
+    screen.entries().at(0)->copy();
+    screen.entries().at(2)->play();
+    waitUntil([&screen] { return !screen.entries().at(2)->error().isEmpty() && !screen.message().isEmpty(); });
+}
+
 } // namespace
 
 ShotSet mainShots()
@@ -77,6 +109,8 @@ ShotSet mainShots()
     });
     for (const QString &tab : main_pages::tabs)
         add("tab-" + tab, [tab](MainShell &shell) { shell.selectTab(tab); });
+    add("history-list", historyList);
+    add("history-copied-and-expired", copyAndPlayExpired);
     add("privacy-settings", [](MainShell &shell) { shell.showPage(main_pages::privacySettings); });
     add("terms-signed-in", [](MainShell &shell) { shell.showPage(main_pages::terms); });
     return set;

@@ -22,8 +22,8 @@ struct ShotSet {
     std::vector<PageState> states;
 };
 
-// The main window: the sign-in card in its states, the signed-in view on each tab, the privacy
-// settings page and the three documents.
+// The main window: the sign-in card in its states, the signed-in view on each tab, the history
+// list, the privacy settings page and the three documents.
 ShotSet mainShots();
 
 } // namespace parlora::test

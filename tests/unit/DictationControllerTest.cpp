@@ -1,11 +1,11 @@
 #include "ui/pill/DictationController.h"
 
 #include "tests/support/Await.h"
+#include "tests/support/CountingTransport.h"
 #include "tests/support/FakeMicrophone.h"
 #include "tests/support/FakeTimekeeper.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHttpServer.h"
-#include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/PillPlacement.h"
 
@@ -98,25 +98,6 @@ private:
     }
 
     std::map<QString, ShortcutHandler> shortcuts;
-};
-
-// The real transport, counting the answers it has handed back: a positive sign that a reply has
-// reached the client, after which anything it was going to cause has been queued.
-class CountingTransport final : public HttpTransport
-{
-public:
-    void send(HttpRequest request, Callback<HttpResponse, TransportError> done) override
-    {
-        m_network.send(std::move(request), [this, done = std::move(done)](Result<HttpResponse, TransportError> r) {
-            ++answered;
-            done(std::move(r));
-        });
-    }
-
-    int answered = 0;
-
-private:
-    NetworkTransport m_network;
 };
 
 const QString dictate = QStringLiteral("CommandOrControl+Shift+Space");

@@ -1,0 +1,59 @@
+// The history tab: "Loading…", the load's failure, an empty list's card, or the latest dictations.
+import QtQuick
+
+Column {
+    id: view
+
+    required property QtObject screen
+    readonly property string display: screen.display
+
+    spacing: 12
+
+    Text {
+        visible: view.display === "loading"
+        text: "Loading…"
+        color: Theme.muted
+        font.pixelSize: Theme.fontSize
+    }
+
+    MessageLine {
+        width: parent.width
+        visible: text.length > 0 && view.display !== "loading"
+        text: view.screen.message
+        alert: view.display === "failed"
+    }
+
+    Card {
+        width: parent.width
+        visible: view.display === "empty"
+        spacing: 6
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "No dictations yet"
+            color: Theme.text
+            font.pixelSize: 16
+            font.weight: Font.Bold
+        }
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Your recordings will show up here."
+            wrapMode: Text.Wrap
+            color: Theme.muted
+            font.pixelSize: Theme.fontSize
+        }
+    }
+
+    Repeater {
+        model: view.screen.rows
+
+        HistoryEntry {
+            required property QtObject modelData
+            width: view.width
+            row: modelData
+        }
+    }
+}
