@@ -26,6 +26,8 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: control.enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+        // The keyboard goes on from what the pointer pressed, and the focus ring shows there.
+        onPressed: control.forceActiveFocus(Qt.MouseFocusReason)
         onClicked: control.clicked()
     }
 }
