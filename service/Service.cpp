@@ -63,6 +63,16 @@ HttpError errorForStatus(int status, const std::string &path)
     return { status, "request_failed", "The request failed.", {} };
 }
 
+// The library as packaged reads a chunked body, or one that states no length, whole and past the
+// payload limit; only bodies that state their length are let in, so that the limit holds.
+bool bodyWithoutLength(const httplib::Request &request)
+{
+    if (request.has_header("Transfer-Encoding"))
+        return true;
+    const bool bodyExpected = request.method == "POST" || request.method == "PUT" || request.method == "PATCH";
+    return bodyExpected && !request.has_header("Content-Length");
+}
+
 } // namespace
 
 Result<std::unique_ptr<Service>, std::string> Service::open(ServiceConfig config)
@@ -116,6 +126,16 @@ void Service::configureServer()
     // An answer goes out in several writes; with Nagle on, the last waited some 40 ms for the
     // client's delayed acknowledgement.
     m_server.set_tcp_nodelay(true);
+
+    // Runs before the body is read.
+    m_server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &response) {
+        if (!bodyWithoutLength(request))
+            return httplib::Server::HandlerResponse::Unhandled;
+        // What is left of the body on the connection is never read as a request.
+        response.set_header("Connection", "close");
+        sendError(response, { 411, "length_required", "Send the request body with its length (Content-Length).", {} });
+        return httplib::Server::HandlerResponse::Handled;
+    });
 
     // Called for every answer of 400 and above: the server's own (bad request line, unknown
     // path, body too large, broken multipart) get the JSON error body like the routes' errors.

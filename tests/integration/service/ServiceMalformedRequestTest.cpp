@@ -1,6 +1,7 @@
 #include "tests/integration/service/RunningService.h"
 #include "tests/integration/service/SpeechClips.h"
 
+#include <QFile>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -191,6 +192,63 @@ TEST_F(ServiceMalformedRequestTest, ABrokenRequestLineGetsTheJsonErrorToo)
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 400")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("X-Request-ID: ")) << answer.toStdString();
     EXPECT_TRUE(answer.contains(R"("error":"invalid_request")")) << answer.toStdString();
+}
+
+// Resident memory of this process, where the service runs, in KiB.
+long residentKib()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+TEST_F(ServiceMalformedRequestTest, ABodyWithoutItsLengthIsRefusedBeforeItIsRead)
+{
+    struct Case {
+        const char *name;
+        QByteArray head;
+        QByteArray chunk;
+    };
+    const QByteArray megabyte(1024 * 1024, 'x');
+    const Case cases[] = {
+        { "chunked",
+            "POST /v1/auth/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+            "Transfer-Encoding: chunked\r\n\r\n",
+            QByteArray::number(megabyte.size(), 16) + "\r\n" + megabyte + "\r\n" },
+        { "no length", "PUT /v1/dictionary HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n\r\n", megabyte },
+    };
+    const long before = residentKib();
+    for (const Case &c : cases) {
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", static_cast<quint16>(service.port()));
+        ASSERT_TRUE(socket.waitForConnected(5000)) << c.name;
+        socket.write(c.head);
+        // Up to 100 MB, for as long as the service takes it.
+        QByteArray answer;
+        for (int sent = 0; sent < 100 && socket.state() == QAbstractSocket::ConnectedState && answer.isEmpty();
+             ++sent) {
+            socket.write(c.chunk);
+            socket.waitForBytesWritten(1000);
+            if (socket.waitForReadyRead(sent == 0 ? 5000 : 10))
+                answer += socket.readAll();
+        }
+        while (!answer.endsWith('}') && socket.waitForReadyRead(5000))
+            answer += socket.readAll();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 411")) << c.name << ": " << answer.left(200).toStdString();
+        EXPECT_TRUE(answer.contains(R"("error":"length_required")")) << c.name;
+    }
+    EXPECT_LT(residentKib() - before, 16 * 1024) << "the service kept what it was sent";
+
+    // A body that states its length still comes in.
+    const auto stated = http.Put(
+        "/v1/dictionary", { { "Authorization", "Bearer " + token } }, R"({"terms":["Fox"]})", "application/json");
+    ASSERT_TRUE(stated);
+    EXPECT_EQ(stated->status, 200) << stated->body;
 }
 
 } // namespace
