@@ -1,5 +1,6 @@
 #include "service/Routes.h"
 #include "service/Secrets.h"
+#include "service/SignInThrottle.h"
 #include "service/Text.h"
 
 #include <algorithm>
@@ -78,9 +79,19 @@ Outcome login(ServiceContext &context, const httplib::Request &request)
     if (!credentials)
         return err(std::move(credentials).error());
     const auto &[email, password] = credentials.value();
+    if (const auto wait = context.signIns.wait(email, context.now())) {
+        return err(HttpError { 429, "too_many_attempts",
+            "Too many sign-in attempts for this email. Wait a moment and try again.", {}, *wait });
+    }
     const auto stored = context.store.credentials(email);
-    if (!stored || password.size() > maxPasswordLength || !verifyPassword(stored->second, password))
+    // An unknown address costs a hash too, so that the answer's time tells nothing of the account.
+    const bool verified = password.size() <= maxPasswordLength
+        && verifyPassword(stored ? stored->second : unknownAccountHash(), password) && stored;
+    if (!verified) {
+        context.signIns.failed(email, context.now());
         return err(HttpError { 401, "invalid_credentials", "Wrong email or password.", {} });
+    }
+    context.signIns.succeeded(email);
     return tokenAnswer(context, stored->first, 200);
 }
 

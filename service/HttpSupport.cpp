@@ -73,6 +73,8 @@ void sendError(httplib::Response &response, const HttpError &error)
     response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
     if (error.status == 401)
         response.set_header("WWW-Authenticate", "Bearer");
+    if (error.retryAfter)
+        response.set_header("Retry-After", std::to_string(error.retryAfter->count()));
 }
 
 httplib::Server::Handler publicRoute(PublicHandler handler)

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 namespace parlora::service {
 
 class RecognizerPool;
+class SignInThrottle;
 
 // A failed request as the client sees it: status, error code, message (and the quota's reset).
 struct HttpError {
@@ -21,6 +23,8 @@ struct HttpError {
     std::string code;
     std::string message;
     std::optional<std::string> resetsAt;
+    // How long to wait before trying again (Retry-After).
+    std::optional<std::chrono::seconds> retryAfter = std::nullopt;
 };
 
 HttpError invalidRequest(std::string message);
@@ -40,6 +44,7 @@ struct ServiceContext {
     const ServiceConfig &config;
     Store &store;
     RecognizerPool &recognizers;
+    SignInThrottle &signIns;
 
     TimePoint now() const { return config.clock(); }
 };

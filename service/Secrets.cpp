@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <semaphore>
 
 namespace parlora::service {
 namespace {
@@ -23,6 +24,18 @@ std::string hex(const unsigned char *bytes, std::size_t size)
     return text;
 }
 
+// Each Argon2id run takes 64 MiB: a few at once bound the memory whatever the number of requests.
+std::counting_semaphore<> hashSlots { 2 };
+
+class HashSlot
+{
+public:
+    HashSlot() { hashSlots.acquire(); }
+    ~HashSlot() { hashSlots.release(); }
+    HashSlot(const HashSlot &) = delete;
+    HashSlot &operator=(const HashSlot &) = delete;
+};
+
 } // namespace
 
 bool initSecrets()
@@ -33,6 +46,7 @@ bool initSecrets()
 std::optional<std::string> hashPassword(std::string_view password)
 {
     std::array<char, crypto_pwhash_STRBYTES> hash {};
+    const HashSlot slot;
     if (crypto_pwhash_str_alg(hash.data(), password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
             crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13)
         != 0)
@@ -42,7 +56,15 @@ std::optional<std::string> hashPassword(std::string_view password)
 
 bool verifyPassword(const std::string &hash, std::string_view password)
 {
+    const HashSlot slot;
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+const std::string &unknownAccountHash()
+{
+    // Of a password nobody knows, made once.
+    static const std::string hash = hashPassword(newToken()).value_or(std::string());
+    return hash;
 }
 
 std::string newToken()

@@ -12,6 +12,8 @@ bool initSecrets();
 // An Argon2id hash in libsodium's self-describing text form; none when memory ran out.
 std::optional<std::string> hashPassword(std::string_view password);
 bool verifyPassword(const std::string &hash, std::string_view password);
+// Checked against when no account has the address, so that both answers take as long.
+const std::string &unknownAccountHash();
 
 // A bearer token of 32 random bytes, URL-safe base64.
 std::string newToken();

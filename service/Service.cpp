@@ -92,7 +92,7 @@ Service::Service(ServiceConfig config)
     : m_config(std::move(config))
     , m_store(m_config.dataDir / "service.sqlite3", m_config.audioRetention)
     , m_recognizers(m_config.speechModelDir, workerCount(m_config))
-    , m_context { m_config, m_store, m_recognizers }
+    , m_context { m_config, m_store, m_recognizers, m_signIns }
 {
     setLogLevel(m_config.logLevel);
     configureServer();

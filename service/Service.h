@@ -4,6 +4,7 @@
 #include "service/HttpSupport.h"
 #include "service/RecognizerPool.h"
 #include "service/ServiceConfig.h"
+#include "service/SignInThrottle.h"
 #include "service/Store.h"
 
 #include <condition_variable>
@@ -40,6 +41,7 @@ private:
     ServiceConfig m_config;
     Store m_store;
     RecognizerPool m_recognizers;
+    SignInThrottle m_signIns;
     ServiceContext m_context;
     httplib::Server m_server;
 

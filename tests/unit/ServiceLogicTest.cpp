@@ -2,6 +2,7 @@
 #include "service/CleanUp.h"
 #include "service/Log.h"
 #include "service/Options.h"
+#include "service/SignInThrottle.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,38 @@ TEST(ServiceLogTest, ControlCharactersFromOutsideCannotForgeALine)
         "parlora-service warning: GET /a\\x0aparlora-service info: forged\\x0d\\x1b[2J\\x7f");
     // UTF-8 passes as it is.
     EXPECT_EQ(logLine(LogLevel::error, "caf\xc3\xa9"), "parlora-service error: caf\xc3\xa9");
+}
+
+TEST(ServiceSignInThrottleTest, WaitsDoubleAfterAFewFailuresAndASuccessForgetsThem)
+{
+    using parlora::service::SignInThrottle;
+    using namespace std::chrono_literals;
+    SignInThrottle throttle;
+    const parlora::service::TimePoint start {};
+    const auto failTimes = [&](const std::string &email, int times) {
+        for (int i = 0; i < times; ++i)
+            throttle.failed(email, start);
+    };
+
+    failTimes("ada@example.org", SignInThrottle::freeFailures - 1);
+    EXPECT_FALSE(throttle.wait("ada@example.org", start));
+    struct Case {
+        int failures;
+        std::chrono::seconds wait;
+    };
+    const Case cases[] = { { 5, 2s }, { 6, 4s }, { 7, 8s }, { 12, 256s }, { 13, 512s }, { 14, 900s }, { 40, 900s } };
+    int failures = SignInThrottle::freeFailures - 1;
+    for (const Case &c : cases) {
+        failTimes("ada@example.org", c.failures - failures);
+        failures = c.failures;
+        EXPECT_EQ(throttle.wait("ada@example.org", start), c.wait) << c.failures << " failures";
+        EXPECT_EQ(throttle.wait("ada@example.org", start + c.wait - 500ms), 1s) << c.failures << " failures";
+        EXPECT_FALSE(throttle.wait("ada@example.org", start + c.wait)) << c.failures << " failures";
+    }
+    EXPECT_FALSE(throttle.wait("bob@example.org", start)) << "another address waits for nothing";
+
+    throttle.succeeded("ada@example.org");
+    EXPECT_FALSE(throttle.wait("ada@example.org", start));
 }
 
 } // namespace

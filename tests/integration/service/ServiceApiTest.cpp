@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <list>
 
@@ -133,6 +134,33 @@ TEST_F(ServiceApiTest, SignUpAndSignIn)
     EXPECT_NE(signedIn.value().accessToken, first.value().accessToken);
     EXPECT_TRUE(call<UsageRecord>([&](auto done) { client(signedIn.value().accessToken).usage(done); }).ok());
     EXPECT_TRUE(call<UsageRecord>([&](auto done) { client(first.value().accessToken).usage(done); }).ok());
+}
+
+TEST_F(ServiceApiTest, RepeatedWrongPasswordsMakeSignInWaitForAnyAddress)
+{
+    signUp("ada@example.org");
+    for (const QString &email : { QString("ada@example.org"), QString("nobody@example.org") }) {
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            EXPECT_EQ(failureOf<TokenAnswer>([&](auto done) { client().login(email, "wrong guess", done); }).code,
+                "invalid_credentials")
+                << email.toStdString() << " attempt " << attempt;
+        }
+        // Even the right password waits now: the answer tells nothing.
+        const ApiError waiting
+            = failureOf<TokenAnswer>([&](auto done) { client().login(email, "correct horse battery", done); });
+        EXPECT_EQ(waiting.status, 429) << email.toStdString();
+        EXPECT_EQ(waiting.code, "too_many_attempts") << email.toStdString();
+        EXPECT_FALSE(waiting.message.isEmpty());
+    }
+    httplib::Client http("127.0.0.1", service->port());
+    const auto answer
+        = http.Post("/v1/auth/login", R"({"email":"ada@example.org","password":"wrong guess"})", "application/json");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 429);
+    EXPECT_GT(std::atoi(answer->get_header_value("Retry-After").c_str()), 0) << answer->get_header_value("Retry-After");
+    service->advance(std::chrono::hours(1));
+    EXPECT_TRUE(
+        call<TokenAnswer>([&](auto done) { client().login("ada@example.org", "correct horse battery", done); }).ok());
 }
 
 TEST_F(ServiceApiTest, EveryEndpointRefusesAMissingOrWrongToken)
