@@ -214,7 +214,7 @@ TEST_F(ServiceMalformedRequestTest, ABodyWithoutItsLengthIsRefusedBeforeItIsRead
         QByteArray head;
         QByteArray chunk;
     };
-    const QByteArray megabyte(1024 * 1024, 'x');
+    const QByteArray megabyte(qsizetype(1024) * 1024, 'x');
     const Case cases[] = {
         { "chunked",
             "POST /v1/auth/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
