@@ -90,7 +90,9 @@ httplib::Server::Handler userRoute(ServiceContext &context, UserHandler handler)
     return [&context, handler = std::move(handler)](const httplib::Request &request, httplib::Response &response) {
         stampRequestId(response);
         const std::optional<std::string> token = bearerToken(request);
-        const std::optional<UserId> user = token ? context.store.userForToken(tokenDigest(*token)) : std::nullopt;
+        const std::optional<UserId> user = token
+            ? context.store.userForToken(tokenDigest(*token), context.now() - context.config.tokenLifetime)
+            : std::nullopt;
         if (!user) {
             sendError(response, { 401, "unauthorized", "Sign in to use this service.", {} });
             return;

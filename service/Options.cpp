@@ -38,6 +38,7 @@ std::string helpText()
            "  --data-dir DIR          where accounts, history and recordings are kept\n"
            "                          (default $XDG_DATA_HOME/Parlora/service, created 0700)\n"
            "  --weekly-word-limit N   words each user may dictate per week (default 2000)\n"
+           "  --token-lifetime-days N days a sign-in stays valid (default 365)\n"
            "  --help                  show this help and exit\n";
 }
 
@@ -56,7 +57,8 @@ Result<CommandLine, std::string> parseCommandLine(const std::vector<std::string>
             command.help = true;
             continue;
         }
-        if (name != "--port" && name != "--data-dir" && name != "--weekly-word-limit")
+        if (name != "--port" && name != "--data-dir" && name != "--weekly-word-limit"
+            && name != "--token-lifetime-days")
             return err("unknown option '" + name + "'");
         if (!value) {
             if (i + 1 == arguments.size())
@@ -72,6 +74,11 @@ Result<CommandLine, std::string> parseCommandLine(const std::vector<std::string>
             if (value->empty())
                 return err(std::string("--data-dir must not be empty"));
             command.config.dataDir = *value;
+        } else if (name == "--token-lifetime-days") {
+            const auto days = integer(*value, 1, 36'500);
+            if (!days)
+                return err("--token-lifetime-days must be a number from 1 to 36500, got '" + *value + "'");
+            command.config.tokenLifetime = std::chrono::hours(24 * *days);
         } else {
             const auto limit = integer(*value, 0, 1'000'000'000);
             if (!limit)

@@ -196,8 +196,9 @@ void Service::purgeHourly()
     do {
         try {
             m_store.purgeExpiredAudio(m_context.now());
+            m_store.purgeTokensIssuedBefore(m_context.now() - m_config.tokenLifetime);
         } catch (const SqliteError &error) {
-            logError(std::string("purging expired recordings failed: ") + error.what());
+            logError(std::string("purging expired recordings and tokens failed: ") + error.what());
         }
     } while (!m_maintenanceWake.wait_for(lock, std::chrono::hours(1), [this] { return m_closing; }));
 }

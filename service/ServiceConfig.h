@@ -32,6 +32,8 @@ struct ServiceConfig {
     // The client stops recording at 295 s.
     std::chrono::seconds maxAudioDuration { 320 };
     std::chrono::hours audioRetention { 24 * 30 };
+    // A token stops working this long after the sign-in that made it.
+    std::chrono::hours tokenLifetime { 24 * 365 };
     LogLevel logLevel = LogLevel::info;
     Clock clock = [] { return std::chrono::system_clock::now(); };
 };

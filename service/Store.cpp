@@ -110,11 +110,11 @@ void Store::addToken(UserId user, const std::string &digest, TimePoint now)
         .run();
 }
 
-std::optional<UserId> Store::userForToken(const std::string &digest)
+std::optional<UserId> Store::userForToken(const std::string &digest, TimePoint issuedAfter)
 {
     const std::lock_guard lock(m_mutex);
-    Statement select(m_db, "SELECT user_id FROM tokens WHERE digest = ?1");
-    select.bind(1, digest);
+    Statement select(m_db, "SELECT user_id FROM tokens WHERE digest = ?1 AND created_at > ?2");
+    select.bind(1, digest).bind(2, unixSeconds(issuedAfter));
     if (!select.step())
         return std::nullopt;
     return select.integer(0);
@@ -304,6 +304,12 @@ DeletionBatch Store::deleteAccount(UserId user, int batch)
         Statement(m_db, "DELETE FROM users WHERE id = ?1").bind(1, user).run();
     transaction.commit();
     return result;
+}
+
+void Store::purgeTokensIssuedBefore(TimePoint cutoff)
+{
+    const std::lock_guard lock(m_mutex);
+    Statement(m_db, "DELETE FROM tokens WHERE created_at <= ?1").bind(1, unixSeconds(cutoff)).run();
 }
 
 void Store::purgeExpiredAudio(TimePoint now)

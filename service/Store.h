@@ -66,7 +66,9 @@ public:
     std::optional<UserId> createUser(const std::string &email, const std::string &passwordHash, TimePoint now);
     std::optional<std::pair<UserId, std::string>> credentials(const std::string &email);
     void addToken(UserId user, const std::string &digest, TimePoint now);
-    std::optional<UserId> userForToken(const std::string &digest);
+    // None for a token made at or before `issuedAfter`, as for one never made.
+    std::optional<UserId> userForToken(const std::string &digest, TimePoint issuedAfter);
+    void purgeTokensIssuedBefore(TimePoint cutoff);
 
     bool saveAudio(UserId user);
     void setSaveAudio(UserId user, bool on);

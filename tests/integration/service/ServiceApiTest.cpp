@@ -90,7 +90,7 @@ protected:
 
     service::UserId userOf(const QString &token)
     {
-        return store().userForToken(service::tokenDigest(token.toStdString())).value_or(0);
+        return store().userForToken(service::tokenDigest(token.toStdString()), {}).value_or(0);
     }
 
     void addEntries(service::UserId user, int count)
@@ -161,6 +161,20 @@ TEST_F(ServiceApiTest, RepeatedWrongPasswordsMakeSignInWaitForAnyAddress)
     service->advance(std::chrono::hours(1));
     EXPECT_TRUE(
         call<TokenAnswer>([&](auto done) { client().login("ada@example.org", "correct horse battery", done); }).ok());
+}
+
+TEST_F(ServiceApiTest, ATokenStopsWorkingAtTheEndOfItsLifetime)
+{
+    restart([](service::ServiceConfig &config) { config.tokenLifetime = std::chrono::hours(48); });
+    const Account ada = signUp("ada@example.org");
+    service->advance(std::chrono::hours(47));
+    EXPECT_TRUE(call<UsageRecord>([&](auto done) { ada.api.usage(done); }).ok());
+
+    service->advance(std::chrono::hours(1));
+    EXPECT_EQ(failureOf<UsageRecord>([&](auto done) { ada.api.usage(done); }).code, "unauthorized");
+    EXPECT_TRUE(
+        call<TokenAnswer>([&](auto done) { client().login("ada@example.org", "correct horse battery", done); }).ok())
+        << "signing in again gives a token that works";
 }
 
 TEST_F(ServiceApiTest, EveryEndpointRefusesAMissingOrWrongToken)
