@@ -30,7 +30,7 @@ Column {
     Loader {
         id: screen
 
-        readonly property var views: ({})
+        readonly property var views: ({ "record": "RecordScreen.qml" })
         // Changes together with the shell's screen view-model.
         readonly property string name: view.shell.screenName
 
