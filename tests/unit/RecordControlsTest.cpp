@@ -80,16 +80,14 @@ TEST_F(ControlsCardTest, StoredChoicesAreTakenWhenValidAndStartValuesOtherwise)
 {
     struct Case {
         std::optional<QString> tone, autoCopy, language, translate;
-        QString shownTone;
-        bool shownAutoCopy;
-        QString shownLanguage;
-        bool shownTranslate;
+        QString shownTone, shownLanguage;
+        bool shownAutoCopy, shownTranslate;
     };
     const Case cases[] = {
-        { {}, {}, {}, {}, "neutral", true, "auto", false },
-        { "formal", "true", "de", "true", "formal", true, "de", true },
-        { "loud", "yes", "", "TRUE", "neutral", false, "auto", false },
-        { "casual", "false", "fr", "false", "casual", false, "fr", false },
+        { {}, {}, {}, {}, "neutral", "auto", true, false },
+        { "formal", "true", "de", "true", "formal", "de", true, true },
+        { "loud", "yes", "", "TRUE", "neutral", "auto", false, false },
+        { "casual", "false", "fr", "false", "casual", "fr", false, false },
     };
     for (const auto &c : cases) {
         const std::pair<QLatin1StringView, std::optional<QString>> stored[]
