@@ -45,8 +45,8 @@ Card {
         Toggle {
             text: "Translate to English"
             checked: view.card.translate
-            enabled: view.card.translationAvailable
-            tooltip: enabled ? "" : "Translation isn't available on this server"
+            available: view.card.translationAvailable
+            tooltip: available ? "" : "Translation isn't available on this server"
             onToggled: on => view.card.setTranslate(on)
         }
 

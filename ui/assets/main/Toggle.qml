@@ -1,4 +1,5 @@
 // A labelled on/off switch. `toggled` asks for the new value; the owner decides what is shown.
+// It stays enabled itself while `available` is false, so that its tooltip still hears the pointer.
 import QtQuick
 
 Item {
@@ -6,13 +7,13 @@ Item {
 
     property string text
     property bool checked
-    // Shown on hover, also while disabled.
+    property bool available: true
     property string tooltip
     signal toggled(bool on)
 
     implicitWidth: row.implicitWidth
     implicitHeight: 28
-    activeFocusOnTab: enabled
+    activeFocusOnTab: available
 
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
@@ -20,17 +21,17 @@ Item {
     Accessible.checkable: true
     Accessible.checked: checked
     Accessible.focusable: true
-    Accessible.onToggleAction: if (enabled) toggled(!checked)
-    Accessible.onPressAction: if (enabled) toggled(!checked)
+    Accessible.onToggleAction: if (available) toggled(!checked)
+    Accessible.onPressAction: if (available) toggled(!checked)
 
-    Keys.onSpacePressed: if (enabled) toggled(!checked)
+    Keys.onSpacePressed: if (available) toggled(!checked)
 
     Row {
         id: row
 
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
-        opacity: toggle.enabled ? 1 : 0.5
+        opacity: toggle.available ? 1 : 0.5
 
         Rectangle {
             id: track
@@ -73,12 +74,11 @@ Item {
 
     MouseArea {
         anchors.fill: parent
-        enabled: toggle.enabled
+        enabled: toggle.available
         cursorShape: Qt.PointingHandCursor
         onClicked: toggle.toggled(!toggle.checked)
     }
 
-    // A disabled control hears no hover: this handler on the item itself still does.
     HoverHandler {
         id: hover
     }
