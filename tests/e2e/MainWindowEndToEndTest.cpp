@@ -168,11 +168,16 @@ TEST_F(MainWindowEndToEnd, KeyboardAloneCreatesAnAccountSignsOutAndInAndTheStore
     firstToken = expectSignedIn();
     ASSERT_FALSE(firstToken.isEmpty());
 
+    // The record screen may have stored choices of its own by now; sign-out keeps them all.
+    QJsonObject keptSettings = settings();
+    keptSettings.remove("parlora.token");
+    for (auto stored = otherSettings.begin(); stored != otherSettings.end(); ++stored)
+        EXPECT_EQ(keptSettings.value(stored.key()), stored.value()) << stored.key().toStdString();
     ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("shift+Tab", "push button", "Sign out"));
     // A fresh card, its focus in the e-mail field again.
     ASSERT_NO_FATAL_FAILURE(pressMovingFocusTo("space", "text", "Email"));
     EXPECT_TRUE(lastTree.find("push button", "Sign in")) << lastTree.dump();
-    EXPECT_TRUE(settings() == otherSettings)
+    EXPECT_TRUE(settings() == keptSettings)
         << "sign-out takes the token and only the token: " << readFile(settingsPath()).toStdString();
 
     // Enter in a field submits.

@@ -23,8 +23,8 @@ public:
     SettingsStore &storage() override { return m_store; }
     void copyText(const QString &text, Callback<Done, HostError> done) override
     {
-        if (refuseCopy) {
-            done(err(HostError::failure(QStringLiteral("The clipboard is held by another application."))));
+        if (copyFails) {
+            done(err(HostError::failure(QStringLiteral("no clipboard"))));
             return;
         }
         copied.append(text);
@@ -59,12 +59,12 @@ public:
 
     std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
     QStringList copied;
-    // The clipboard takes no text while set.
-    bool refuseCopy = false;
     QStringList emitted;
     // The other window's reaction, at the moment of the emission.
     std::function<void(const QString &event)> onEmit;
     bool launchAtLogin = false;
+    bool copyFails = false;
+    bool autostartFails = false;
 
 private:
     bool mac() const override { return false; }
@@ -74,9 +74,19 @@ private:
         m_chooser.choose(accelerator, std::move(done));
     }
     DesktopAdapter::Autostart &autostart() override { return *this; }
-    void get(Callback<bool, HostError> done) override { done(launchAtLogin); }
+    void get(Callback<bool, HostError> done) override
+    {
+        if (autostartFails)
+            done(err(HostError::failure(QStringLiteral("no login items"))));
+        else
+            done(launchAtLogin);
+    }
     void set(bool on, Callback<Done, HostError> done) override
     {
+        if (autostartFails) {
+            done(err(HostError::failure(QStringLiteral("no login items"))));
+            return;
+        }
         launchAtLogin = on;
         done(Done {});
     }

@@ -8,6 +8,10 @@
 #include "ui/main/MainShell.h"
 #include "ui/main/WindowAppearance.h"
 #include "ui/main/history/HistoryScreen.h"
+#include "ui/main/record/RecordScreen.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <memory>
 
@@ -25,20 +29,35 @@ const QByteArray history = R"({"items":[
     {"id":"5","created_at":"2026-12-20T09:10:02Z","status":"done","word_count":0,"text":"","has_audio":false}
 ]})";
 
-// A shell over a test host, with a service that lists a few dictations, has none of their
-// recordings any more and refuses every sign-in; the look follows the application palette that
-// each round of shots sets, and nothing animates, so every shot shows a state's final look.
+// The service's answers once signed in; every sign-in is refused.
+TestResponse serviceAnswer(const RecordedRequest &request)
+{
+    const QByteArray route = request.method + ' ' + request.target;
+    if (route == "GET /v1/usage")
+        return TestResponse::json(200, R"({"words_used":1240,"word_limit":2500})");
+    if (route == "GET /v1/languages")
+        return TestResponse::json(200, R"({"auto_detect":true,"translation":true,"languages":[
+            {"code":"en","name":"English"},{"code":"de","name":"German"},{"code":"fr","name":"French"}]})");
+    if (route == "GET /v1/me/settings")
+        return TestResponse::json(200, R"({"save_audio":true})");
+    if (route == "POST /v1/transcribe")
+        return TestResponse::json(200, R"({"text":"","word_count":0})");
+    if (request.target.startsWith("/v1/history?"))
+        return TestResponse::json(200, history);
+    if (request.target.endsWith("/audio"))
+        return TestResponse::json(410, R"({"error":"audio_expired","message":"expired"})");
+    return TestResponse::json(401, R"({"error":"invalid_credentials","message":"wrong"})");
+}
+
+// A shell over a test host and the desktop's own microphone, with a service that lists a few
+// dictations, has none of their recordings any more and refuses every sign-in; the look follows
+// the application palette that each round of shots sets, and nothing animates, so every shot
+// shows a state's final look.
 struct MainScene {
     platform::FixedAppearance desktop { { std::nullopt, true } };
     WindowAppearance appearance { desktop };
     FakeDesktopAdapter adapter;
-    TestHttpServer service { [](const RecordedRequest &request) {
-        if (request.target.startsWith("/v1/history?"))
-            return TestResponse::json(200, history);
-        if (request.target.endsWith("/audio"))
-            return TestResponse::json(410, R"({"error":"audio_expired","message":"expired"})");
-        return TestResponse::json(401, R"({"error":"invalid_credentials","message":"wrong"})");
-    } };
+    TestHttpServer service { serviceAnswer };
     MainShell shell { adapter, std::make_shared<NetworkTransport>(), service.baseUrl() };
 };
 
@@ -55,6 +74,38 @@ PageState state(std::shared_ptr<MainScene> scene, QString name, Step step)
                 step(scene->shell);
                 return Done {};
             } };
+}
+
+RecordScreen &recordScreen(MainShell &shell)
+{
+    return *qobject_cast<RecordScreen *>(shell.screen());
+}
+
+bool talkStateIs(MainShell &shell, const QString &state)
+{
+    return waitUntil([&] { return recordScreen(shell).talkState() == state; });
+}
+
+// Taps the talk button and waits until the microphone is on; nothing is sent before it has heard
+// a second.
+void startRecording(MainShell &shell)
+{
+    recordScreen(shell).press();
+    recordScreen(shell).release();
+    talkStateIs(shell, QStringLiteral("recording"));
+    waitUntil([&] { return recordScreen(shell).talkLabel().contains(QStringLiteral("0:01")); });
+}
+
+// Shows the bottom of the page, where the result card is, once a render has laid it out.
+void scrollToEnd(QQuickItem &root)
+{
+    root.window()->grabWindow();
+    for (QQuickItem *item : root.findChildren<QQuickItem *>()) {
+        if (QByteArray(item->metaObject()->className()).startsWith("QQuickFlickable")) {
+            item->setProperty("contentY", item->property("contentHeight").toReal() - item->height());
+            return;
+        }
+    }
 }
 
 void failSignIn(MainShell &shell)
@@ -107,6 +158,46 @@ ShotSet mainShots()
         shell.showPage({});
         shell.signIn("shot-token");
     });
+    add("record-loaded", [](MainShell &shell) {
+        waitUntil(
+            [&] { return recordScreen(shell).meter()->shown() && recordScreen(shell).controls()->languageEnabled(); });
+    });
+    add("record-meter-warning", [](MainShell &shell) { recordScreen(shell).meter()->setUsage({ 2100, 2500 }); });
+    add("record-meter-full", [](MainShell &shell) { recordScreen(shell).meter()->setUsage({ 2500, 2500 }); });
+    add("record-requesting", [](MainShell &shell) {
+        recordScreen(shell).press();
+        recordScreen(shell).release();
+        talkStateIs(shell, QStringLiteral("requesting"));
+    });
+    add("record-recording", [scene](MainShell &shell) {
+        talkStateIs(shell, QStringLiteral("recording"));
+        waitUntil([&] { return recordScreen(shell).talkLabel().contains(QStringLiteral("0:01")); });
+        scene->service.hold("/v1/transcribe");
+    });
+    add("record-uploading", [scene](MainShell &shell) {
+        recordScreen(shell).press();
+        talkStateIs(shell, QStringLiteral("uploading"));
+        waitUntil([&] { return scene->service.heldCount() == 1; });
+    });
+    set.states.push_back(
+        { "record-result", [scene](QQuickItem &root) -> Result<Done, QString> {
+             RecordScreen &screen = recordScreen(scene->shell);
+             screen.controls()->setTranslate(true);
+             scene->service.answerHeld(TestResponse::json(200,
+                 R"({"text":"Bonjour à tous, voici la note de la réunion de mardi.","word_count":10,)"
+                 R"("language":"fr","translated":false,"usage":{"words_used":1250,"word_limit":2500}})"));
+             talkStateIs(scene->shell, QStringLiteral("done"));
+             scrollToEnd(root);
+             return Done {};
+         } });
+    set.states.push_back({ "record-no-speech", [scene](QQuickItem &root) -> Result<Done, QString> {
+                              scene->service.hold({});
+                              startRecording(scene->shell);
+                              recordScreen(scene->shell).press();
+                              talkStateIs(scene->shell, QStringLiteral("done"));
+                              scrollToEnd(root);
+                              return Done {};
+                          } });
     for (const QString &tab : main_pages::tabs)
         add("tab-" + tab, [tab](MainShell &shell) { shell.selectTab(tab); });
     add("history-list", historyList);

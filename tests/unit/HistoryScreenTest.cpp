@@ -9,6 +9,7 @@
 #include "tests/support/TestHttpServer.h"
 #include "ui/core/audio/OpusWebmEncoder.h"
 #include "ui/main/history/HistoryTexts.h"
+#include "ui/main/record/ClipTranscriber.h"
 
 #include <QProcess>
 
@@ -148,8 +149,8 @@ protected:
 
     std::unique_ptr<HistoryScreen> open()
     {
-        auto screen
-            = std::make_unique<HistoryScreen>(ScreenContext { client, adapter, [this] { ++signOuts; }, {}, {} });
+        auto screen = std::make_unique<HistoryScreen>(
+            ScreenContext { client, adapter, [this] { ++signOuts; }, {}, {}, transcriber });
         EXPECT_TRUE(waitUntil([&] { return screen->display() != "loading" || signOuts > 0; }));
         return screen;
     }
@@ -180,6 +181,7 @@ protected:
     }
 
     FakeDesktopAdapter adapter;
+    ClipTranscriber transcriber { adapter };
     TestHttpServer server;
     std::shared_ptr<CountingTransport> transport = std::make_shared<CountingTransport>();
     ServiceClient client = createServiceClient(
@@ -247,7 +249,7 @@ TEST_F(HistoryScreenTest, WhatTheLoadComesTo)
         list = c.answer;
         signOuts = 0;
         server.hold("/v1/history");
-        HistoryScreen screen({ client, adapter, [this] { ++signOuts; }, {}, {} });
+        HistoryScreen screen({ client, adapter, [this] { ++signOuts; }, {}, {}, transcriber });
         EXPECT_EQ(screen.display(), "loading") << c.name;
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
         answerHeldAndLetItArrive();
@@ -267,7 +269,7 @@ TEST_F(HistoryScreenTest, CopyingSaysWhetherTheTextReachedTheClipboard)
     row(*screen, "c").copy();
     EXPECT_EQ(adapter.copied, QStringList({ "Hello there", "" })) << "an empty text is copied, a failed entry is not";
 
-    adapter.refuseCopy = true;
+    adapter.copyFails = true;
     row(*screen, "e").copy();
     EXPECT_TRUE(waitUntil([&] { return screen->message() == "Couldn't copy. Select the text and copy it manually."; }));
     EXPECT_EQ(screen->display(), "list");

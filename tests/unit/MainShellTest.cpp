@@ -39,8 +39,9 @@ TEST(ViewChoiceTest, FirstMatchingRuleWins)
     }
 }
 
-const QStringList otherKeys { "parlora.tone", "parlora.autoCopy", "parlora.language", "parlora.translate",
-    "parlora.shortcut" };
+// Valid choices: the record screen puts the default in place of a stored shortcut it does not know.
+const QMap<QString, QString> choices { { "parlora.tone", "formal" }, { "parlora.autoCopy", "false" },
+    { "parlora.language", "de" }, { "parlora.translate", "true" }, { "parlora.shortcut", "F8" } };
 
 class MainShellTest : public ::testing::Test
 {
@@ -49,8 +50,8 @@ protected:
 
     void storeChoices()
     {
-        for (const auto &key : otherKeys)
-            store().set(key, "chosen");
+        for (const auto &[key, value] : choices.asKeyValueRange())
+            store().set(key, value);
     }
 
     void startSignedIn()
@@ -109,8 +110,8 @@ TEST_F(MainShellTest, SignOutRemovesOnlyTheTokenAndKeepsTabAndPage)
 
     EXPECT_EQ(shell.view(), "signed-out");
     EXPECT_FALSE(store().get("parlora.token"));
-    for (const auto &key : otherKeys)
-        EXPECT_EQ(store().get(key), "chosen") << key.toStdString();
+    for (const auto &[key, value] : choices.asKeyValueRange())
+        EXPECT_EQ(store().get(key), value) << key.toStdString();
     EXPECT_EQ(sentAuthorization(), "");
 
     shell.signIn("new-tok");
@@ -215,10 +216,11 @@ TEST_F(MainShellTest, AClientKeptAfterSignOutFinishesItsRequestButSendsNoMoreAsT
 {
     startSignedIn();
     const ServiceClient kept = shell.client();
-    server.hold("/v1/usage");
-    std::optional<Result<UsageRecord, ApiError>> answer;
+    // A route that the record screen shown meanwhile does not ask for.
+    server.hold("/v1/dictionary");
+    std::optional<Result<Dictionary, ApiError>> answer;
     QObject owner;
-    kept.usage(whenAlive(&owner, [&](Result<UsageRecord, ApiError> r) { answer.emplace(std::move(r)); }));
+    kept.getDictionary(whenAlive(&owner, [&](Result<Dictionary, ApiError> r) { answer.emplace(std::move(r)); }));
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
 
     shell.signOut();
@@ -231,7 +233,7 @@ TEST_F(MainShellTest, AClientKeptAfterSignOutFinishesItsRequestButSendsNoMoreAsT
     // A request it makes after the sign-out goes as nobody.
     server.hold({});
     answer.reset();
-    kept.usage(whenAlive(&owner, [&](Result<UsageRecord, ApiError> r) { answer.emplace(std::move(r)); }));
+    kept.getDictionary(whenAlive(&owner, [&](Result<Dictionary, ApiError> r) { answer.emplace(std::move(r)); }));
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(server.requests().last().headers.contains("authorization"));
 }

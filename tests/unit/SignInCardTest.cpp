@@ -119,7 +119,10 @@ TEST_F(SignInCardTest, ASevenCharacterPasswordCreatesNoAccountButSignsIn)
     EXPECT_EQ(card.password(), "1234567");
     submitAndWait();
 
-    ASSERT_EQ(server.requests().size(), 1);
+    // The record screen shown after the sign-in makes its own requests.
+    ASSERT_EQ(std::count_if(server.requests().begin(), server.requests().end(),
+                  [](const RecordedRequest &request) { return request.target.startsWith("/v1/auth/"); }),
+        1);
     EXPECT_EQ(server.requests().first().target, "/v1/auth/login");
     EXPECT_EQ(
         bodyOf(server.requests().first()), (QJsonObject { { "email", "ada@example.com" }, { "password", "1234567" } }));

@@ -28,6 +28,7 @@ MainShell::MainShell(
     , m_transport(std::move(transport))
     , m_baseUrl(std::move(baseUrl))
     , m_client(clientFor(m_baseUrl, m_token, m_transport))
+    , m_transcriber(adapter)
 { }
 
 void MainShell::start()
@@ -161,7 +162,7 @@ void MainShell::replaceScreen()
     if (m_screenName.isEmpty())
         return;
     const ScreenContext context { m_client, m_adapter, [this] { signOut(); },
-        [this](const QString &page) { showPage(page); }, [this] { accountDeleted(); } };
+        [this](const QString &page) { showPage(page); }, [this] { accountDeleted(); }, m_transcriber };
     m_screen = createScreen(m_screenName, context, this);
 }
 

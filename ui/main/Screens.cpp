@@ -2,11 +2,14 @@
 
 #include "ui/main/MainPages.h"
 #include "ui/main/history/HistoryScreen.h"
+#include "ui/main/record/RecordScreen.h"
 
 namespace parlora {
 
 QObject *createScreen(const QString &screen, const ScreenContext &context, QObject *parent)
 {
+    if (screen == main_pages::record)
+        return new RecordScreen({ context }, parent);
     if (screen == main_pages::history)
         return new HistoryScreen(context, parent);
     return nullptr;

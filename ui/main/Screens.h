@@ -9,6 +9,7 @@
 
 namespace parlora {
 
+class ClipTranscriber;
 class DesktopAdapter;
 
 // What the shell hands a screen of the signed-in view when it makes it.
@@ -21,6 +22,8 @@ struct ScreenContext {
     // A page id, or empty for none.
     std::function<void(const QString &page)> openPage;
     std::function<void()> accountDeleted;
+    // The shell's, so that a clip's transcription outlives the record screen that sent it.
+    ClipTranscriber &transcriber;
 };
 
 // The view-model of the screen named `screen` (a tab id, or `privacy-settings`), owned by

@@ -4,11 +4,6 @@ namespace parlora {
 
 using namespace std::chrono_literals;
 
-QString formatElapsed(qint64 seconds)
-{
-    return QString::number(seconds / 60) + u':' + QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
 QString statusText(const PillStatus &status, bool mac)
 {
     switch (status.kind) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/core/locale/ElapsedTime.h"
+
 #include <QString>
 
 #include <chrono>
@@ -21,9 +23,6 @@ struct PillStatus {
 
     bool operator==(const PillStatus &) const = default;
 };
-
-// Whole minutes, ":", two-digit seconds: 7 -> "0:07", 600 -> "10:00".
-QString formatElapsed(qint64 seconds);
 
 QString statusText(const PillStatus &status, bool mac);
 

@@ -34,7 +34,7 @@ Column {
     Loader {
         id: screen
 
-        readonly property var views: ({ "history": "HistoryScreen.qml" })
+        readonly property var views: ({ "record": "RecordScreen.qml", "history": "HistoryScreen.qml" })
         // Changes together with the shell's screen view-model.
         readonly property string name: view.shell.screenName
 

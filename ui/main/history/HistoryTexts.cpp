@@ -1,11 +1,11 @@
 #include "ui/main/history/HistoryTexts.h"
 
+#include "ui/core/locale/ElapsedTime.h"
+#include "ui/core/locale/LanguageNames.h"
 #include "ui/core/locale/LocalDateTime.h"
 
 #include <QDateTime>
 #include <QHash>
-
-#include <unicode/locid.h>
 
 #include <cmath>
 
@@ -13,15 +13,6 @@ namespace parlora {
 namespace {
 
 const QString separator = QStringLiteral(" · ");
-
-// CLDR's English name of a language code, or the code itself when CLDR has none.
-QString englishLanguageName(const QString &code)
-{
-    icu::UnicodeString name;
-    icu::Locale(code.toUtf8().constData()).getDisplayLanguage(icu::Locale::getEnglish(), name);
-    const QString english(reinterpret_cast<const QChar *>(name.getBuffer()), name.length());
-    return english.isEmpty() || english.compare(code, Qt::CaseInsensitive) == 0 ? code : english;
-}
 
 QString createdAt(const QString &text)
 {
@@ -61,8 +52,7 @@ QString recordingLength(std::optional<double> seconds)
 {
     if (!seconds)
         return {};
-    const auto whole = std::llround(*seconds);
-    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+    return formatElapsed(std::llround(*seconds));
 }
 
 } // namespace parlora

@@ -1,0 +1,300 @@
+#include "ui/main/record/RecordScreen.h"
+
+#include "tests/support/Await.h"
+#include "tests/support/FakeMicrophone.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/unit/RecordServiceFixture.h"
+#include "ui/core/settings/SettingsKeys.h"
+#include "ui/main/record/ClipTranscriber.h"
+
+using namespace parlora;
+using namespace parlora::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordScreenTest : public RecordServiceFixture
+{
+protected:
+    void SetUp() override { answerTranscription(R"({"text":"Hello there","word_count":2,"language":"en"})"); }
+
+    void answerTranscription(const QByteArray &json) { answers["POST /v1/transcribe"] = TestResponse::json(200, json); }
+
+    void makeScreen()
+    {
+        screen = std::make_unique<RecordScreen>(
+            RecordScreen::Dependencies { ScreenContext { client, adapter, [this] { ++signOuts; }, {}, {}, transcriber },
+                microphone.getStream(), adapter.time });
+    }
+
+    // A screen shown and done loading (the service's settings turn "Save recordings" off).
+    void show()
+    {
+        makeScreen();
+        ASSERT_TRUE(waitUntil([&] {
+            return screen->controls()->languageEnabled() && !screen->controls()->saveRecordings()
+                && (screen->meter()->shown() || !screen->message().isEmpty());
+        }));
+    }
+
+    // Presses the button, grants the microphone and speaks for `spoken` while the press lasts.
+    void pressAndSpeak(std::chrono::milliseconds spoken)
+    {
+        screen->press();
+        ASSERT_TRUE(waitUntil([&] { return microphone.pendingRequests() == 1; }));
+        stream = microphone.grant();
+        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::recording; }));
+        for (auto done = 0ms; done < spoken; done += 50ms) {
+            stream.lock()->speak(50ms);
+            adapter.time->advance(50ms);
+        }
+    }
+
+    // A whole dictation: held, released, transcribed.
+    void dictate()
+    {
+        pressAndSpeak(1s);
+        screen->release();
+        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::done; }));
+    }
+
+    QByteArray sentField(const QByteArray &name) const
+    {
+        for (const auto &part : parseMultipart(requestsTo("POST /v1/transcribe").last())) {
+            if (part.name == name)
+                return part.data;
+        }
+        return {};
+    }
+
+    FakeMicrophone microphone;
+    std::weak_ptr<FakeAudioStream> stream;
+    ClipTranscriber transcriber { adapter };
+    int signOuts = 0;
+    std::unique_ptr<RecordScreen> screen;
+};
+
+TEST_F(RecordScreenTest, ShowingLoadsUsageLanguagesSettingsAndStoredChoices)
+{
+    store.set(settings_keys::tone, "formal");
+    show();
+    EXPECT_EQ(screen->meter()->text(), "120 / 2,000 words this week");
+    EXPECT_EQ(screen->controls()->tone(), "formal");
+    EXPECT_FALSE(screen->controls()->saveRecordings());
+    EXPECT_EQ(screen->talkLabel(), "Hold to talk");
+    EXPECT_EQ(screen->message(), "");
+}
+
+TEST_F(RecordScreenTest, FailedLoadsShowTheirMessageAndUnauthorizedSignsOut)
+{
+    answers["GET /v1/usage"] = failure(500, "internal_error");
+    show();
+    EXPECT_FALSE(screen->meter()->shown());
+    EXPECT_EQ(screen->message(), "Something went wrong on the server.");
+    EXPECT_EQ(signOuts, 0);
+
+    // The first transcription brings the usage the load could not.
+    answerTranscription(R"({"text":"Hi","word_count":1,"usage":{"words_used":2001,"word_limit":2500}})");
+    dictate();
+    EXPECT_EQ(screen->meter()->levelName(), "warning");
+    EXPECT_EQ(requestsTo("GET /v1/usage").size(), 1);
+
+    answers["GET /v1/languages"] = failure(401, "unauthorized");
+    makeScreen();
+    EXPECT_TRUE(waitUntil([&] { return signOuts == 1; }));
+}
+
+TEST_F(RecordScreenTest, AShortPressKeepsRecordingUntilTheNextPressAndAHoldEndsOnRelease)
+{
+    struct Case {
+        std::chrono::milliseconds held;
+        bool endsOnRelease;
+    };
+    for (const auto &c : { Case { 200ms, false }, Case { 250ms, false }, Case { 300ms, true }, Case { 2s, true } }) {
+        show();
+        pressAndSpeak(c.held);
+        EXPECT_EQ(screen->talkState(), "recording");
+        screen->release();
+        if (!c.endsOnRelease) {
+            EXPECT_EQ(screen->talkState(), "recording") << c.held.count();
+            stream.lock()->speak(500ms);
+            adapter.time->advance(500ms);
+            // The release of the stopping press does nothing more.
+            screen->press();
+            screen->release();
+        }
+        EXPECT_TRUE(waitUntil([&] { return screen->talkState() == "done"; })) << c.held.count();
+        EXPECT_EQ(microphone.liveStreams(), 0);
+    }
+    EXPECT_EQ(requestsTo("POST /v1/transcribe").size(), 4);
+}
+
+TEST_F(RecordScreenTest, LabelFollowsTheRecorder)
+{
+    show();
+    server.hold("/v1/transcribe");
+    screen->press();
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "requesting"; }));
+    EXPECT_EQ(screen->talkLabel(), "Starting microphone…");
+    stream = microphone.grant();
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "recording"; }));
+    for (int second = 0; second < 65; ++second) {
+        stream.lock()->speak(1s);
+        adapter.time->advance(1s);
+    }
+    EXPECT_EQ(screen->talkLabel(), "Recording 1:05 · release or tap to finish");
+    screen->release();
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "uploading"; }));
+    EXPECT_EQ(screen->talkLabel(), "Transcribing…");
+    // Pressed while uploading: nothing happens.
+    screen->press();
+    screen->release();
+    EXPECT_EQ(screen->talkState(), "uploading");
+    EXPECT_EQ(microphone.pendingRequests(), 0);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    server.answerHeld();
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "done"; }));
+    EXPECT_EQ(screen->talkLabel(), "Hold to talk");
+}
+
+TEST_F(RecordScreenTest, AReleaseAfterAHoldWhileTheMicrophoneStartsDropsTheStart)
+{
+    show();
+    screen->press();
+    ASSERT_TRUE(waitUntil([&] { return microphone.pendingRequests() == 1; }));
+    adapter.time->advance(400ms);
+    screen->release();
+    microphone.grant();
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "idle"; }));
+    EXPECT_EQ(microphone.liveStreams(), 0);
+}
+
+TEST_F(RecordScreenTest, TheClipGoesWithTheOptionsInForceAtHandOver)
+{
+    store.set(settings_keys::language, "de");
+    show();
+    pressAndSpeak(1s);
+    screen->controls()->chooseLanguage("fr");
+    screen->controls()->chooseTone("casual");
+    screen->controls()->setTranslate(true);
+    screen->release();
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "done"; }));
+    EXPECT_EQ(sentField("language"), "fr");
+    EXPECT_EQ(sentField("tone"), "casual");
+    EXPECT_EQ(sentField("translate"), "true");
+}
+
+TEST_F(RecordScreenTest, UntranslatedForeignTextGetsTheNoticeAndIsStillCopied)
+{
+    struct Case {
+        bool translate;
+        QByteArray answer;
+        QString message;
+        QString details;
+    };
+    const Case cases[] = {
+        { true, R"({"text":"Hello","word_count":1,"language":"en","translated":false})", "", "1 words · English" },
+        { true, R"({"text":"Bonjour","word_count":1,"language":"fr","translated":false})",
+            "Couldn't translate — showing the original.", "1 words · French" },
+        { true, R"({"text":"Hello","word_count":12,"language":"fr","translated":true})", "",
+            "12 words · translated from French" },
+        { false, R"({"text":"Bonjour","word_count":1,"language":"fr"})", "", "1 words · French" },
+        { true, R"({"text":"Hm","word_count":1})", "Couldn't translate — showing the original.",
+            "1 words · language unknown" },
+        { false, R"({"text":"Hm","word_count":1,"translated":true})", "", "1 words · translated" },
+    };
+    show();
+    for (const auto &c : cases) {
+        screen->controls()->setTranslate(c.translate);
+        answerTranscription(c.answer);
+        adapter.copied.clear();
+        dictate();
+        EXPECT_EQ(screen->message(), c.message) << c.answer.toStdString();
+        EXPECT_EQ(screen->result()->details(), c.details);
+        EXPECT_EQ(adapter.copied, QStringList({ screen->result()->text() }));
+    }
+}
+
+TEST_F(RecordScreenTest, AnEmptyTextIsNeverCopied)
+{
+    answerTranscription(R"({"text":"","word_count":0})");
+    show();
+    for (const bool autoCopy : { true, false }) {
+        screen->controls()->setAutoCopy(autoCopy);
+        dictate();
+        EXPECT_TRUE(screen->result()->shown());
+        EXPECT_EQ(screen->result()->text(), "");
+        screen->result()->copy();
+    }
+    EXPECT_TRUE(adapter.copied.isEmpty());
+    EXPECT_FALSE(screen->result()->copied());
+}
+
+TEST_F(RecordScreenTest, CopiedShowsFor1500MsAfterEachCopy)
+{
+    show();
+    dictate();
+    EXPECT_EQ(adapter.copied, QStringList({ "Hello there" }));
+    EXPECT_EQ(screen->result()->copyLabel(), "Copied ✓");
+    adapter.time->advance(1000ms);
+    screen->result()->copy();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(adapter.copied.size(), 2);
+    adapter.time->advance(499ms);
+    EXPECT_TRUE(screen->result()->copied());
+    adapter.time->advance(1ms);
+    EXPECT_EQ(screen->result()->copyLabel(), "Copy");
+
+    screen->controls()->setAutoCopy(false);
+    dictate();
+    EXPECT_EQ(adapter.copied.size(), 2);
+    EXPECT_EQ(screen->result()->copyLabel(), "Copy");
+}
+
+TEST_F(RecordScreenTest, AFailedCopyLeavesTheResultWithAMessage)
+{
+    adapter.copyFails = true;
+    show();
+    dictate();
+    EXPECT_EQ(screen->message(), "Couldn't copy automatically. Select the text and copy it manually.");
+    EXPECT_EQ(screen->result()->text(), "Hello there");
+    EXPECT_FALSE(screen->result()->copied());
+    // The next press clears the message.
+    screen->press();
+    EXPECT_EQ(screen->message(), "");
+}
+
+TEST_F(RecordScreenTest, AFailedTranscriptionKeepsThePreviousResult)
+{
+    show();
+    dictate();
+    answers["POST /v1/transcribe"]
+        = TestResponse::json(429, R"({"error":"quota_exceeded","message":"x","resets_at":"2026-12-21T00:00:00Z"})");
+    pressAndSpeak(1s);
+    screen->release();
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "error"; }));
+    EXPECT_TRUE(screen->message().startsWith("You've used all your free words for this week."))
+        << screen->message().toStdString();
+    EXPECT_EQ(screen->result()->text(), "Hello there");
+
+    answers["POST /v1/transcribe"] = failure(401, "unauthorized");
+    pressAndSpeak(1s);
+    screen->release();
+    EXPECT_TRUE(waitUntil([&] { return signOuts == 1; }));
+}
+
+TEST_F(RecordScreenTest, LeavingDuringATranscriptionStillCopiesItsText)
+{
+    show();
+    server.hold("/v1/transcribe");
+    pressAndSpeak(1s);
+    screen->release();
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+
+    screen.reset();
+    server.answerHeld();
+
+    EXPECT_TRUE(waitUntil([&] { return adapter.copied == QStringList({ "Hello there" }); }));
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "tests/support/Await.h"
+#include "tests/support/FakeMicrophone.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/unit/RecordServiceFixture.h"
+#include "ui/main/record/ClipTranscriber.h"
+#include "ui/main/record/RecordScreen.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQuickView>
+
+using namespace parlora;
+using namespace parlora::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The talk button's view on screen: what the pointer and the keys do to it.
+class TalkButtonTest : public RecordServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        answers["POST /v1/transcribe"] = TestResponse::json(200, R"({"text":"Hello","word_count":1})");
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({ { "screen", QVariant::fromValue<QObject *>(&screen) } });
+        view.setSource(QUrl(QStringLiteral("qrc:/parlora/ui/main/TalkButton.qml")));
+        ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
+        view.resize(240, 200);
+        view.show();
+        view.requestActivate();
+        ASSERT_TRUE(waitUntil([&] { return view.isActive(); }));
+    }
+
+    QPoint circleCentre() const { return { view.width() / 2, 56 }; }
+    QPoint below() const { return { view.width() / 2, view.height() - 2 }; }
+
+    void mouse(QEvent::Type type, QPoint at)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, at, view.mapToGlobal(at), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    }
+
+    void click(QPoint at)
+    {
+        mouse(QEvent::MouseButtonPress, at);
+        mouse(QEvent::MouseButtonRelease, at);
+    }
+
+    // Grants the microphone the press asked for and lets `held` pass with speech.
+    void speakFor(std::chrono::milliseconds held)
+    {
+        ASSERT_TRUE(waitUntil([&] { return microphone.pendingRequests() == 1; }));
+        stream = microphone.grant();
+        ASSERT_TRUE(waitUntil([&] { return screen.talkState() == "recording"; }));
+        for (auto spoken = 0ms; spoken < held; spoken += 50ms) {
+            stream.lock()->speak(50ms);
+            adapter.time->advance(50ms);
+        }
+    }
+
+    void key(QEvent::Type type, bool autoRepeat = false)
+    {
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), autoRepeat);
+        QCoreApplication::sendEvent(&view, &event);
+    }
+
+    FakeMicrophone microphone;
+    std::weak_ptr<FakeAudioStream> stream;
+    ClipTranscriber transcriber { adapter };
+    RecordScreen screen { { ScreenContext { client, adapter, [] {}, {}, {}, transcriber }, microphone.getStream(),
+        adapter.time } };
+    QQuickView view;
+};
+
+TEST_F(TalkButtonTest, ThePointerLeavingAHeldButtonEndsTheRecording)
+{
+    mouse(QEvent::MouseButtonPress, circleCentre());
+    speakFor(400ms);
+    mouse(QEvent::MouseMove, below());
+    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == "done"; }));
+    mouse(QEvent::MouseButtonRelease, below());
+    EXPECT_EQ(requestsTo("POST /v1/transcribe").size(), 1);
+}
+
+TEST_F(TalkButtonTest, ATapStartsAndTheNextTapStops)
+{
+    mouse(QEvent::MouseButtonPress, circleCentre());
+    speakFor(100ms);
+    mouse(QEvent::MouseButtonRelease, circleCentre());
+    EXPECT_EQ(screen.talkState(), "recording");
+    click(circleCentre());
+    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == "done"; }));
+}
+
+TEST_F(TalkButtonTest, SpaceHeldWithAutoRepeatIsOnePress)
+{
+    click(circleCentre());
+    ASSERT_TRUE(waitUntil([&] { return microphone.pendingRequests() == 1; }));
+    microphone.refuse();
+    ASSERT_TRUE(waitUntil([&] { return screen.talkState() == "error"; }));
+    EXPECT_EQ(screen.message(), "Microphone access was denied. Allow it in your browser or system settings.");
+
+    key(QEvent::KeyPress);
+    EXPECT_EQ(screen.message(), "");
+    speakFor(100ms);
+    // The key's repeats are no presses: a press now would stop the recording.
+    key(QEvent::KeyPress, true);
+    key(QEvent::KeyRelease, true);
+    key(QEvent::KeyPress, true);
+    for (int piece = 0; piece < 20; ++piece) {
+        stream.lock()->speak(50ms);
+        adapter.time->advance(50ms);
+    }
+    // A round trip to the service lets every queued step of a stop run first.
+    const auto usage = await<UsageRecord, ApiError>([&](auto done) { client.usage(std::move(done)); });
+    ASSERT_TRUE(usage.ok());
+    EXPECT_EQ(screen.talkLabel(), "Recording 0:01 · release or tap to finish");
+    key(QEvent::KeyRelease);
+    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == "done"; }));
+}
+
+} // namespace

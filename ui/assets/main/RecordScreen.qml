@@ -1,0 +1,52 @@
+// The record screen: usage meter, talk button, message, dictation controls, shortcut settings and
+// the last result.
+import QtQuick
+
+Column {
+    id: view
+
+    required property QtObject screen
+
+    spacing: 16
+
+    UsageMeterView {
+        width: parent.width
+        meter: view.screen.meter
+    }
+
+    TalkButton {
+        anchors.horizontalCenter: parent.horizontalCenter
+        screen: view.screen
+    }
+
+    Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: "Hold to talk, or tap once to start and again to stop."
+        color: Theme.muted
+        font.pixelSize: 13
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    MessageLine {
+        width: parent.width
+        text: view.screen.message
+    }
+
+    ControlsCardView {
+        width: parent.width
+        card: view.screen.controls
+    }
+
+    ShortcutCardView {
+        width: parent.width
+        card: view.screen.shortcuts
+    }
+
+    ResultCardView {
+        width: parent.width
+        card: view.screen.result
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "ui/core/errors/Error.h"
+#include "ui/core/service/ServiceClient.h"
+
+#include <QObject>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+namespace parlora {
+
+class SettingsStore;
+
+// The dictation options of the record screen: tone, language, translation and auto-copy live in
+// the settings store, where the pill's dictations read them too; "Save recordings" lives at the
+// service. Every switch shows its new value at once.
+class ControlsCard : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString tone READ tone NOTIFY changed)
+    Q_PROPERTY(QStringList tones READ tones CONSTANT)
+    // The language sent with the next clip.
+    Q_PROPERTY(QString language READ language NOTIFY changed)
+    // Each: {value, label}, in the order offered.
+    Q_PROPERTY(QVariantList languages READ languages NOTIFY changed)
+    Q_PROPERTY(bool languageEnabled READ languageEnabled NOTIFY changed)
+    Q_PROPERTY(bool autoCopy READ autoCopy NOTIFY changed)
+    Q_PROPERTY(bool translate READ translate NOTIFY changed)
+    Q_PROPERTY(bool translationAvailable READ translationAvailable NOTIFY changed)
+    Q_PROPERTY(bool saveRecordings READ saveRecordings NOTIFY changed)
+
+public:
+    struct Dependencies {
+        ServiceClient client;
+        SettingsStore &store;
+        // The screen's rule for a failed service call.
+        std::function<void(const Error &)> failed;
+    };
+
+    explicit ControlsCard(Dependencies dependencies, QObject *parent = nullptr);
+
+    // Reads the stored choices and asks the service for its languages and settings.
+    void load();
+
+    QString tone() const { return m_tone; }
+    static QStringList tones();
+    QString language() const;
+    QVariantList languages() const;
+    bool languageEnabled() const { return m_catalog.has_value(); }
+    bool autoCopy() const { return m_autoCopy; }
+    bool translate() const { return m_translate && translationAvailable(); }
+    bool translationAvailable() const { return m_catalog && m_catalog->translation; }
+    bool saveRecordings() const { return m_saveRecordings; }
+
+    // What a clip handed over now is sent with.
+    TranscribeOptions transcribeOptions() const { return { language(), translate() }; }
+
+    Q_INVOKABLE void chooseTone(const QString &tone);
+    Q_INVOKABLE void chooseLanguage(const QString &language);
+    Q_INVOKABLE void setAutoCopy(bool on);
+    Q_INVOKABLE void setTranslate(bool on);
+    Q_INVOKABLE void setSaveRecordings(bool on);
+
+signals:
+    void changed();
+
+private:
+    Dependencies m_dependencies;
+    QString m_tone;
+    QString m_language;
+    bool m_autoCopy = true;
+    bool m_translate = false;
+    bool m_saveRecordings = true;
+    std::optional<LanguageCatalog> m_catalog;
+};
+
+} // namespace parlora

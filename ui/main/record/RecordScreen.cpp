@@ -1,0 +1,157 @@
+#include "ui/main/record/RecordScreen.h"
+
+#include "ui/core/errors/UserMessage.h"
+#include "ui/core/locale/ElapsedTime.h"
+#include "ui/main/DesktopAdapter.h"
+#include "ui/main/record/ClipTranscriber.h"
+
+#include <QPointer>
+
+namespace parlora {
+
+RecordScreen::RecordScreen(Dependencies dependencies, QObject *parent)
+    : QObject(parent)
+    , m_context(std::move(dependencies.context))
+    , m_time(dependencies.time ? std::move(dependencies.time) : systemTimekeeper())
+    , m_controls({ m_context.client, m_context.adapter.storage(), [this](const Error &error) { failed(error); } })
+    , m_shortcuts(m_context.adapter.shortcuts())
+    , m_result({ m_context.adapter, m_time, [this](const QString &message) { setMessage(message); } })
+    , m_recorder({ [this](const AudioData &clip, Callback<Done, Error> done) { handOver(clip, std::move(done)); },
+          std::move(dependencies.microphone), 295, m_time })
+{
+    connect(&m_recorder, &InWindowRecorder::stateChanged, this, &RecordScreen::talkChanged);
+    connect(&m_recorder, &InWindowRecorder::elapsedChanged, this, &RecordScreen::talkChanged);
+    connect(&m_recorder, &InWindowRecorder::errorChanged, this, [this] {
+        if (m_recorder.error())
+            failed(*m_recorder.error());
+    });
+
+    m_context.client.usage(whenAlive(this, [this](Result<UsageRecord, ApiError> usage) {
+        if (usage)
+            m_meter.setUsage(usage.value());
+        else
+            failed(usage.error());
+    }));
+    m_controls.load();
+}
+
+// Leaving the screen drops a recording in progress; a clip already handed over is left to the
+// shell's transcriber.
+RecordScreen::~RecordScreen() = default;
+
+QString RecordScreen::talkState() const
+{
+    switch (m_recorder.state()) {
+    case RecorderState::idle:
+        return QStringLiteral("idle");
+    case RecorderState::requesting:
+        return QStringLiteral("requesting");
+    case RecorderState::recording:
+        return QStringLiteral("recording");
+    case RecorderState::uploading:
+        return QStringLiteral("uploading");
+    case RecorderState::done:
+        return QStringLiteral("done");
+    case RecorderState::error:
+        break;
+    }
+    return QStringLiteral("error");
+}
+
+QString RecordScreen::talkLabel() const
+{
+    switch (m_recorder.state()) {
+    case RecorderState::requesting:
+        return QStringLiteral("Starting microphone\u2026");
+    case RecorderState::recording:
+        return QStringLiteral("Recording ") + formatElapsed(m_recorder.elapsed())
+            + QStringLiteral(" \u00b7 release or tap to finish");
+    case RecorderState::uploading:
+        return QStringLiteral("Transcribing\u2026");
+    case RecorderState::idle:
+    case RecorderState::done:
+    case RecorderState::error:
+        break;
+    }
+    return QStringLiteral("Hold to talk");
+}
+
+void RecordScreen::press()
+{
+    setMessage({});
+    switch (m_recorder.state()) {
+    case RecorderState::requesting:
+    case RecorderState::recording:
+        m_recorder.stop();
+        m_pressedAt.reset();
+        return;
+    case RecorderState::uploading:
+        return;
+    case RecorderState::idle:
+    case RecorderState::done:
+    case RecorderState::error:
+        break;
+    }
+    m_pressedAt = m_time->now();
+    m_context.adapter.ensureMicPermission(whenAlive(this, [this](Result<bool, HostError> allowed) {
+        if (allowed.ok() && allowed.value())
+            m_recorder.start();
+        else
+            failed(NotAllowedError { allowed.ok() ? QString() : allowed.error().message });
+    }));
+}
+
+void RecordScreen::release()
+{
+    if (m_pressedAt && m_time->now() - *m_pressedAt >= holdAtLeast)
+        m_recorder.stop();
+    m_pressedAt.reset();
+}
+
+void RecordScreen::handOver(const AudioData &clip, Callback<Done, Error> done)
+{
+    // The options in force now, when the clip is handed over, not when the recording started.
+    const TranscribeOptions options = m_controls.transcribeOptions();
+    const auto autoCopy = [controls = QPointer<ControlsCard>(&m_controls), onAtHandOver = m_controls.autoCopy()] {
+        return controls ? controls->autoCopy() : onAtHandOver;
+    };
+    m_context.transcriber.transcribe(m_context.client, clip, m_controls.tone(), options, autoCopy,
+        whenAlive(this, [this, translating = options.translate, done](Result<Transcribed, Error> answer) {
+            if (!answer) {
+                done(err(std::move(answer).error()));
+                return;
+            }
+            transcribed(answer.value(), translating);
+            done(Done {});
+        }));
+}
+
+void RecordScreen::transcribed(const Transcribed &answer, bool translating)
+{
+    const TranscriptionResult &result = answer.result;
+    m_result.show(result);
+    if (result.usage)
+        m_meter.setUsage(*result.usage);
+    if (translating && !result.translated && result.language != QStringLiteral("en"))
+        setMessage(translationFailedMessage());
+    if (answer.copy != Transcribed::Copy::none)
+        m_result.copyFinished(answer.copy == Transcribed::Copy::copied);
+}
+
+void RecordScreen::failed(const Error &error)
+{
+    if (isUnauthorized(error))
+        m_context.signOut();
+    else
+        setMessage(userMessage(error));
+}
+
+void RecordScreen::setMessage(const QString &message)
+{
+    if (message == m_message)
+        return;
+    m_message = message;
+    emit messageChanged();
+}
+
+} // namespace parlora

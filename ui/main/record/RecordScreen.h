@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/core/audio/AudioStream.h"
+#include "ui/core/audio/Timekeeper.h"
+#include "ui/core/recording/InWindowRecorder.h"
+#include "ui/main/Screens.h"
+#include "ui/main/record/ControlsCard.h"
+#include "ui/main/record/ResultCard.h"
+#include "ui/main/record/ShortcutCard.h"
+#include "ui/main/record/UsageMeter.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <optional>
+
+namespace parlora {
+
+struct Transcribed;
+
+// The record screen: the talk button driving the in-window recorder, with the usage meter, the
+// controls and shortcut cards and the result card around it. Made afresh each time it is shown;
+// showing it loads the usage, the service's languages and settings and the stored choices.
+class RecordScreen : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(parlora::UsageMeter *meter READ meter CONSTANT)
+    Q_PROPERTY(parlora::ControlsCard *controls READ controls CONSTANT)
+    Q_PROPERTY(parlora::ShortcutCard *shortcuts READ shortcuts CONSTANT)
+    Q_PROPERTY(parlora::ResultCard *result READ result CONSTANT)
+    // The recorder's state: "idle", "requesting", "recording", "uploading", "done" or "error".
+    Q_PROPERTY(QString talkState READ talkState NOTIFY talkChanged)
+    Q_PROPERTY(QString talkLabel READ talkLabel NOTIFY talkChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+
+public:
+    // A press held this long ends the recording when released; a shorter one leaves it running.
+    static constexpr std::chrono::milliseconds holdAtLeast { 300 };
+    static QString translationFailedMessage()
+    {
+        return QStringLiteral("Couldn't translate \u2014 showing the original.");
+    }
+
+    struct Dependencies {
+        ScreenContext context;
+        // The system's microphone when empty.
+        GetStream microphone {};
+        // The system's clock and timers when null.
+        std::shared_ptr<Timekeeper> time {};
+    };
+
+    explicit RecordScreen(Dependencies dependencies, QObject *parent = nullptr);
+    ~RecordScreen() override;
+
+    UsageMeter *meter() { return &m_meter; }
+    ControlsCard *controls() { return &m_controls; }
+    ShortcutCard *shortcuts() { return &m_shortcuts; }
+    ResultCard *result() { return &m_result; }
+    RecorderState recorderState() const { return m_recorder.state(); }
+    QString talkState() const;
+    QString talkLabel() const;
+    QString message() const { return m_message; }
+
+    // The pointer going down on the talk button, or Space or Enter going down (not repeating).
+    Q_INVOKABLE void press();
+    // The pointer coming up or leaving the button, or Space or Enter coming up.
+    Q_INVOKABLE void release();
+
+signals:
+    void talkChanged();
+    void messageChanged();
+
+private:
+    void handOver(const AudioData &clip, Callback<Done, Error> done);
+    void transcribed(const Transcribed &answer, bool translating);
+    // An unauthorized error signs out; any other shows as the message.
+    void failed(const Error &error);
+    void setMessage(const QString &message);
+
+    ScreenContext m_context;
+    std::shared_ptr<Timekeeper> m_time;
+    QString m_message;
+    std::optional<std::chrono::milliseconds> m_pressedAt;
+    UsageMeter m_meter;
+    ControlsCard m_controls;
+    ShortcutCard m_shortcuts;
+    ResultCard m_result;
+    InWindowRecorder m_recorder;
+};
+
+} // namespace parlora

@@ -1,0 +1,66 @@
+#include "ui/main/record/ShortcutCard.h"
+
+#include "ui/core/shortcuts/ShortcutCatalog.h"
+
+namespace parlora {
+
+ShortcutCard::ShortcutCard(DesktopAdapter::Shortcuts &shortcuts, QObject *parent)
+    : QObject(parent), m_shortcuts(shortcuts), m_shortcut(shortcuts.current())
+{
+    if (m_shortcut.isEmpty())
+        m_shortcut = shortcuts::defaultShortcut;
+    apply(m_shortcut, m_shortcut);
+    m_shortcuts.autostart().get(whenAlive(this, [this](Result<bool, HostError> on) {
+        // A failure leaves the switch off and says nothing.
+        m_launchAtLogin = on.ok() && on.value();
+        emit changed();
+    }));
+}
+
+QVariantList ShortcutCard::options() const
+{
+    QVariantList options;
+    for (const QString &accelerator : shortcuts::catalog)
+        options.append(QVariantMap { { QStringLiteral("value"), accelerator },
+            { QStringLiteral("label"), displayAccelerator(accelerator, m_shortcuts.mac()) } });
+    return options;
+}
+
+void ShortcutCard::choose(const QString &accelerator)
+{
+    if (!shortcuts::catalog.contains(accelerator))
+        return;
+    const QString before = m_shortcut;
+    m_shortcut = accelerator;
+    m_refusal.clear();
+    emit changed();
+    apply(accelerator, before);
+}
+
+void ShortcutCard::apply(const QString &accelerator, const QString &fallback)
+{
+    m_shortcuts.choose(accelerator, whenAlive(this, [this, accelerator, fallback](const ShortcutChoice &choice) {
+        // A later choice has taken over: this answer is about a shortcut no longer shown.
+        if (choice.ok || m_shortcut != accelerator)
+            return;
+        m_shortcut = fallback;
+        m_refusal = displayAccelerator(accelerator, m_shortcuts.mac())
+            + QStringLiteral(" is used by another app. Choose a different shortcut.");
+        emit changed();
+    }));
+}
+
+void ShortcutCard::setLaunchAtLogin(bool on)
+{
+    const bool before = m_launchAtLogin;
+    m_launchAtLogin = on;
+    emit changed();
+    m_shortcuts.autostart().set(on, whenAlive(this, [this, before](Result<Done, HostError> done) {
+        if (done.ok())
+            return;
+        m_launchAtLogin = before;
+        emit changed();
+    }));
+}
+
+} // namespace parlora

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui/core/service/Records.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace parlora {
+
+enum class UsageLevel { normal, warning, full };
+
+// words_used / word_limit; 1 when there is no limit above 0.
+double usageRatio(const UsageRecord &usage);
+// Full from 1, warning above 0.8.
+UsageLevel usageLevel(double ratio);
+// Groups of three digits split by commas whatever the user's locale: 2500 -> "2,500".
+QString groupDigits(qint64 number);
+
+// The weekly word usage above the talk button, shown once there is a usage.
+class UsageMeter : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    // "normal", "warning" or "full".
+    Q_PROPERTY(QString level READ levelName NOTIFY changed)
+    // The share of the bar that the fill covers, 0 to 1.
+    Q_PROPERTY(double fill READ fill NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QString accessibleName READ accessibleName CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    void setUsage(const UsageRecord &usage);
+
+    bool shown() const { return m_usage.has_value(); }
+    UsageLevel level() const;
+    QString levelName() const;
+    double fill() const;
+    QString text() const;
+    static QString accessibleName() { return QStringLiteral("Weekly word usage"); }
+
+signals:
+    void changed();
+
+private:
+    std::optional<UsageRecord> m_usage;
+};
+
+} // namespace parlora
