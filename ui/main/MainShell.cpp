@@ -28,7 +28,9 @@ MainShell::MainShell(
     , m_transport(std::move(transport))
     , m_baseUrl(std::move(baseUrl))
     , m_client(clientFor(m_baseUrl, m_token, m_transport))
-{ }
+{
+    connect(this, &MainShell::clientChanged, &m_deletions, &Deletions::abandon);
+}
 
 void MainShell::start()
 {
@@ -161,7 +163,7 @@ void MainShell::replaceScreen()
     if (m_screenName.isEmpty())
         return;
     const ScreenContext context { m_client, m_adapter, [this] { signOut(); },
-        [this](const QString &page) { showPage(page); }, [this] { accountDeleted(); } };
+        [this](const QString &page) { showPage(page); }, m_deletions };
     m_screen = createScreen(m_screenName, context, this);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/main/SignInCard.h"
 #include "ui/main/ViewChoice.h"
 #include "ui/main/documents/DocumentPage.h"
+#include "ui/main/privacy/Deletions.h"
 
 #include <QObject>
 #include <QPointer>
@@ -107,6 +108,7 @@ private:
     QPointer<DocumentPage> m_documentPage;
     QString m_screenName;
     QPointer<QObject> m_screen;
+    Deletions m_deletions { [this] { accountDeleted(); } };
 };
 
 } // namespace parlora

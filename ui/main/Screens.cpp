@@ -2,6 +2,7 @@
 
 #include "ui/main/MainPages.h"
 #include "ui/main/dictionary/DictionaryScreen.h"
+#include "ui/main/privacy/PrivacySettingsPage.h"
 
 namespace parlora {
 
@@ -9,6 +10,9 @@ QObject *createScreen(const QString &screen, const ScreenContext &context, QObje
 {
     if (screen == main_pages::dictionary)
         return new DictionaryScreen({ context.client, context.signOut }, parent);
+    if (screen == main_pages::privacySettings)
+        return new PrivacySettingsPage(
+            { context.client, context.deletions, context.signOut, context.openPage }, parent);
     return nullptr;
 }
 
