@@ -7,22 +7,35 @@
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/main/MainShell.h"
 #include "ui/main/WindowAppearance.h"
+#include "ui/main/dictionary/DictionaryScreen.h"
+#include "ui/main/privacy/PrivacySettingsPage.h"
 
 #include <memory>
 
 namespace parlora::test {
 namespace {
 
-// A shell over a test host, with a service that refuses every sign-in; the look follows the
-// application palette that each round of shots sets, and nothing animates, so every shot shows a
-// state's final look.
+// The service as the screens see it; it refuses every sign-in.
+TestResponse serviceAnswer(const RecordedRequest &request)
+{
+    if (request.target == "/v1/dictionary") {
+        return TestResponse::json(200,
+            request.method == "PUT" ? request.body : QByteArray(R"({"terms":["Kubernetes","PostgreSQL","Parlora"]})"));
+    }
+    if (request.target == "/v1/me/settings")
+        return TestResponse::json(200, request.method == "GET" ? R"({"save_audio":false})" : "{}");
+    if (request.target == "/v1/me/history")
+        return TestResponse::json(200, R"({"deleted":12,"more":false})");
+    return TestResponse::json(401, R"({"error":"invalid_credentials","message":"wrong"})");
+}
+
+// A shell over a test host and service; the look follows the application palette that each round
+// of shots sets, and nothing animates, so every shot shows a state's final look.
 struct MainScene {
     platform::FixedAppearance desktop { { std::nullopt, true } };
     WindowAppearance appearance { desktop };
     FakeDesktopAdapter adapter;
-    TestHttpServer service { [](const RecordedRequest &) {
-        return TestResponse::json(401, R"({"error":"invalid_credentials","message":"wrong"})");
-    } };
+    TestHttpServer service { serviceAnswer };
     MainShell shell { adapter, std::make_shared<NetworkTransport>(), service.baseUrl() };
 };
 
@@ -50,6 +63,26 @@ void failSignIn(MainShell &shell)
     waitUntil([&card] { return !card.busy(); });
 }
 
+template <typename Screen>
+Screen &screenOf(MainShell &shell)
+{
+    return *qobject_cast<Screen *>(shell.screen());
+}
+
+void showPrivacySettings(MainShell &shell)
+{
+    shell.showPage(main_pages::privacySettings);
+    waitUntil([&shell] { return !screenOf<PrivacySettingsPage>(shell).saveRecordings(); });
+}
+
+void deleteHistory(MainShell &shell)
+{
+    auto &page = screenOf<PrivacySettingsPage>(shell);
+    page.openConfirmation(QStringLiteral("history"));
+    page.confirmDeletion();
+    waitUntil([&page] { return page.busy().isEmpty(); });
+}
+
 } // namespace
 
 ShotSet mainShots()
@@ -75,9 +108,34 @@ ShotSet mainShots()
         shell.showPage({});
         shell.signIn("shot-token");
     });
+    // The dictionary shows while it loads.
+    scene->service.hold("/v1/dictionary");
     for (const QString &tab : main_pages::tabs)
         add("tab-" + tab, [tab](MainShell &shell) { shell.selectTab(tab); });
-    add("privacy-settings", [](MainShell &shell) { shell.showPage(main_pages::privacySettings); });
+    add("dictionary-loaded", [scene](MainShell &shell) {
+        waitUntil([scene] { return scene->service.heldCount() == 1; });
+        scene->service.hold({});
+        scene->service.answerHeld();
+        waitUntil([&shell] { return screenOf<DictionaryScreen>(shell).loaded(); });
+    });
+    add("dictionary-saved", [](MainShell &shell) {
+        auto &screen = screenOf<DictionaryScreen>(shell);
+        screen.setText(screen.text() + "\nkubectl");
+        screen.save();
+        waitUntil([&screen] { return !screen.saving(); });
+    });
+    add("privacy-settings", showPrivacySettings);
+    add("privacy-confirm-recordings",
+        [](MainShell &shell) { screenOf<PrivacySettingsPage>(shell).openConfirmation(QStringLiteral("recordings")); });
+    add("privacy-confirm-history",
+        [](MainShell &shell) { screenOf<PrivacySettingsPage>(shell).openConfirmation(QStringLiteral("history")); });
+    add("privacy-deleted", deleteHistory);
+    add("privacy-delete-account", [](MainShell &shell) {
+        auto &page = screenOf<PrivacySettingsPage>(shell);
+        page.setSaveRecordings(true);
+        page.openAccountForm();
+        page.setTypedConfirmation(PrivacySettingsPage::confirmationWord);
+    });
     add("terms-signed-in", [](MainShell &shell) { shell.showPage(main_pages::terms); });
     return set;
 }

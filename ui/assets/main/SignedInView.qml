@@ -34,7 +34,10 @@ Column {
     Loader {
         id: screen
 
-        readonly property var views: ({})
+        readonly property var views: ({
+            "dictionary": "DictionaryScreen.qml",
+            "privacy-settings": "PrivacySettingsScreen.qml"
+        })
         // Changes together with the shell's screen view-model.
         readonly property string name: view.shell.screenName
 
