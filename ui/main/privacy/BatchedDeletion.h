@@ -19,6 +19,8 @@ struct DeletionTotal {
 // earlier calls deleted stays deleted.
 class BatchedDeletion : public QObject
 {
+    Q_OBJECT
+
 public:
     using Call = std::function<void(ServiceClient::Reply<DeletionBatch>)>;
     static constexpr int maxCalls = 100;
