@@ -7,7 +7,9 @@
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/main/MainShell.h"
 #include "ui/main/WindowAppearance.h"
+#include "ui/main/dictionary/DictionaryScreen.h"
 #include "ui/main/history/HistoryScreen.h"
+#include "ui/main/privacy/PrivacySettingsPage.h"
 #include "ui/main/record/RecordScreen.h"
 
 #include <QQuickItem>
@@ -38,14 +40,20 @@ TestResponse serviceAnswer(const RecordedRequest &request)
     if (route == "GET /v1/languages")
         return TestResponse::json(200, R"({"auto_detect":true,"translation":true,"languages":[
             {"code":"en","name":"English"},{"code":"de","name":"German"},{"code":"fr","name":"French"}]})");
-    if (route == "GET /v1/me/settings")
-        return TestResponse::json(200, R"({"save_audio":true})");
+    if (request.target == "/v1/me/settings")
+        return TestResponse::json(200, request.method == "GET" ? R"({"save_audio":false})" : "{}");
     if (route == "POST /v1/transcribe")
         return TestResponse::json(200, R"({"text":"","word_count":0})");
     if (request.target.startsWith("/v1/history?"))
         return TestResponse::json(200, history);
     if (request.target.endsWith("/audio"))
         return TestResponse::json(410, R"({"error":"audio_expired","message":"expired"})");
+    if (request.target == "/v1/dictionary") {
+        return TestResponse::json(200,
+            request.method == "PUT" ? request.body : QByteArray(R"({"terms":["Kubernetes","PostgreSQL","Parlora"]})"));
+    }
+    if (request.target == "/v1/me/history")
+        return TestResponse::json(200, R"({"deleted":12,"more":false})");
     return TestResponse::json(401, R"({"error":"invalid_credentials","message":"wrong"})");
 }
 
@@ -76,9 +84,15 @@ PageState state(std::shared_ptr<MainScene> scene, QString name, Step step)
             } };
 }
 
+template <typename Screen>
+Screen &screenOf(MainShell &shell)
+{
+    return *qobject_cast<Screen *>(shell.screen());
+}
+
 RecordScreen &recordScreen(MainShell &shell)
 {
-    return *qobject_cast<RecordScreen *>(shell.screen());
+    return screenOf<RecordScreen>(shell);
 }
 
 bool talkStateIs(MainShell &shell, const QString &state)
@@ -120,17 +134,31 @@ void failSignIn(MainShell &shell)
 void historyList(MainShell &shell)
 {
     shell.selectTab(main_pages::history);
-    auto &screen = *qobject_cast<HistoryScreen *>(shell.screen());
+    auto &screen = screenOf<HistoryScreen>(shell);
     waitUntil([&screen] { return screen.display() == "list"; });
 }
 
 // A copied text, and a recording that is no longer kept.
 void copyAndPlayExpired(MainShell &shell)
 {
-    auto &screen = *qobject_cast<HistoryScreen *>(shell.screen());
+    auto &screen = screenOf<HistoryScreen>(shell);
     screen.entries().at(0)->copy();
     screen.entries().at(2)->play();
     waitUntil([&screen] { return !screen.entries().at(2)->error().isEmpty() && !screen.message().isEmpty(); });
+}
+
+void showPrivacySettings(MainShell &shell)
+{
+    shell.showPage(main_pages::privacySettings);
+    waitUntil([&shell] { return !screenOf<PrivacySettingsPage>(shell).saveRecordings(); });
+}
+
+void deleteHistory(MainShell &shell)
+{
+    auto &page = screenOf<PrivacySettingsPage>(shell);
+    page.openConfirmation(QStringLiteral("history"));
+    page.confirmDeletion();
+    waitUntil([&page] { return page.busy().isEmpty(); });
 }
 
 } // namespace
@@ -198,11 +226,40 @@ ShotSet mainShots()
                               scrollToEnd(root);
                               return Done {};
                           } });
-    for (const QString &tab : main_pages::tabs)
-        add("tab-" + tab, [tab](MainShell &shell) { shell.selectTab(tab); });
+    for (const QString &tab : main_pages::tabs) {
+        add("tab-" + tab, [scene, tab](MainShell &shell) {
+            // The dictionary shows while it loads.
+            if (tab == main_pages::dictionary)
+                scene->service.hold("/v1/dictionary");
+            shell.selectTab(tab);
+        });
+    }
+    add("dictionary-loaded", [scene](MainShell &shell) {
+        waitUntil([scene] { return scene->service.heldCount() == 1; });
+        scene->service.hold({});
+        scene->service.answerHeld();
+        waitUntil([&shell] { return screenOf<DictionaryScreen>(shell).loaded(); });
+    });
+    add("dictionary-saved", [](MainShell &shell) {
+        auto &screen = screenOf<DictionaryScreen>(shell);
+        screen.setText(screen.text() + "\nkubectl");
+        screen.save();
+        waitUntil([&screen] { return !screen.saving(); });
+    });
     add("history-list", historyList);
     add("history-copied-and-expired", copyAndPlayExpired);
-    add("privacy-settings", [](MainShell &shell) { shell.showPage(main_pages::privacySettings); });
+    add("privacy-settings", showPrivacySettings);
+    add("privacy-confirm-recordings",
+        [](MainShell &shell) { screenOf<PrivacySettingsPage>(shell).openConfirmation(QStringLiteral("recordings")); });
+    add("privacy-confirm-history",
+        [](MainShell &shell) { screenOf<PrivacySettingsPage>(shell).openConfirmation(QStringLiteral("history")); });
+    add("privacy-deleted", deleteHistory);
+    add("privacy-delete-account", [](MainShell &shell) {
+        auto &page = screenOf<PrivacySettingsPage>(shell);
+        page.setSaveRecordings(true);
+        page.openAccountForm();
+        page.setTypedConfirmation(PrivacySettingsPage::confirmationWord);
+    });
     add("terms-signed-in", [](MainShell &shell) { shell.showPage(main_pages::terms); });
     return set;
 }

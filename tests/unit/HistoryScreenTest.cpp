@@ -9,6 +9,7 @@
 #include "tests/support/TestHttpServer.h"
 #include "ui/core/audio/OpusWebmEncoder.h"
 #include "ui/main/history/HistoryTexts.h"
+#include "ui/main/privacy/Deletions.h"
 #include "ui/main/record/ClipTranscriber.h"
 
 #include <QProcess>
@@ -150,7 +151,7 @@ protected:
     std::unique_ptr<HistoryScreen> open()
     {
         auto screen = std::make_unique<HistoryScreen>(
-            ScreenContext { client, adapter, [this] { ++signOuts; }, {}, {}, transcriber });
+            ScreenContext { client, adapter, [this] { ++signOuts; }, {}, transcriber, deletions });
         EXPECT_TRUE(waitUntil([&] { return screen->display() != "loading" || signOuts > 0; }));
         return screen;
     }
@@ -182,6 +183,7 @@ protected:
 
     FakeDesktopAdapter adapter;
     ClipTranscriber transcriber { adapter };
+    Deletions deletions { [] {} };
     TestHttpServer server;
     std::shared_ptr<CountingTransport> transport = std::make_shared<CountingTransport>();
     ServiceClient client = createServiceClient(
@@ -249,7 +251,7 @@ TEST_F(HistoryScreenTest, WhatTheLoadComesTo)
         list = c.answer;
         signOuts = 0;
         server.hold("/v1/history");
-        HistoryScreen screen({ client, adapter, [this] { ++signOuts; }, {}, {}, transcriber });
+        HistoryScreen screen({ client, adapter, [this] { ++signOuts; }, {}, transcriber, deletions });
         EXPECT_EQ(screen.display(), "loading") << c.name;
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
         answerHeldAndLetItArrive();

@@ -5,6 +5,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/unit/RecordServiceFixture.h"
 #include "ui/core/settings/SettingsKeys.h"
+#include "ui/main/privacy/Deletions.h"
 #include "ui/main/record/ClipTranscriber.h"
 
 using namespace parlora;
@@ -22,9 +23,9 @@ protected:
 
     void makeScreen()
     {
-        screen = std::make_unique<RecordScreen>(
-            RecordScreen::Dependencies { ScreenContext { client, adapter, [this] { ++signOuts; }, {}, {}, transcriber },
-                microphone.getStream(), adapter.time });
+        screen = std::make_unique<RecordScreen>(RecordScreen::Dependencies {
+            ScreenContext { client, adapter, [this] { ++signOuts; }, {}, transcriber, deletions },
+            microphone.getStream(), adapter.time });
     }
 
     // A screen shown and done loading (the service's settings turn "Save recordings" off).
@@ -70,6 +71,7 @@ protected:
     FakeMicrophone microphone;
     std::weak_ptr<FakeAudioStream> stream;
     ClipTranscriber transcriber { adapter };
+    Deletions deletions { [] {} };
     int signOuts = 0;
     std::unique_ptr<RecordScreen> screen;
 };

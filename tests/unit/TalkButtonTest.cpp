@@ -2,6 +2,7 @@
 #include "tests/support/FakeMicrophone.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/unit/RecordServiceFixture.h"
+#include "ui/main/privacy/Deletions.h"
 #include "ui/main/record/ClipTranscriber.h"
 #include "ui/main/record/RecordScreen.h"
 
@@ -70,8 +71,9 @@ protected:
     FakeMicrophone microphone;
     std::weak_ptr<FakeAudioStream> stream;
     ClipTranscriber transcriber { adapter };
-    RecordScreen screen { { ScreenContext { client, adapter, [] {}, {}, {}, transcriber }, microphone.getStream(),
-        adapter.time } };
+    Deletions deletions { [] {} };
+    RecordScreen screen { { ScreenContext { client, adapter, [] {}, {}, transcriber, deletions },
+        microphone.getStream(), adapter.time } };
     QQuickView view;
 };
 

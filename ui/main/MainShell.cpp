@@ -29,7 +29,9 @@ MainShell::MainShell(
     , m_baseUrl(std::move(baseUrl))
     , m_client(clientFor(m_baseUrl, m_token, m_transport))
     , m_transcriber(adapter)
-{ }
+{
+    connect(this, &MainShell::clientChanged, &m_deletions, &Deletions::abandon);
+}
 
 void MainShell::start()
 {
@@ -162,7 +164,7 @@ void MainShell::replaceScreen()
     if (m_screenName.isEmpty())
         return;
     const ScreenContext context { m_client, m_adapter, [this] { signOut(); },
-        [this](const QString &page) { showPage(page); }, [this] { accountDeleted(); }, m_transcriber };
+        [this](const QString &page) { showPage(page); }, m_transcriber, m_deletions };
     m_screen = createScreen(m_screenName, context, this);
 }
 

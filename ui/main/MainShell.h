@@ -5,6 +5,7 @@
 #include "ui/main/SignInCard.h"
 #include "ui/main/ViewChoice.h"
 #include "ui/main/documents/DocumentPage.h"
+#include "ui/main/privacy/Deletions.h"
 #include "ui/main/record/ClipTranscriber.h"
 
 #include <QObject>
@@ -109,6 +110,7 @@ private:
     QString m_screenName;
     QPointer<QObject> m_screen;
     ClipTranscriber m_transcriber;
+    Deletions m_deletions { [this] { accountDeleted(); } };
 };
 
 } // namespace parlora

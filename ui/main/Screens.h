@@ -11,6 +11,7 @@ namespace parlora {
 
 class ClipTranscriber;
 class DesktopAdapter;
+class Deletions;
 
 // What the shell hands a screen of the signed-in view when it makes it.
 struct ScreenContext {
@@ -21,9 +22,10 @@ struct ScreenContext {
     std::function<void()> signOut;
     // A page id, or empty for none.
     std::function<void(const QString &page)> openPage;
-    std::function<void()> accountDeleted;
     // The shell's, so that a clip's transcription outlives the record screen that sent it.
     ClipTranscriber &transcriber;
+    // The shell's, so that a deletion goes on after the privacy settings page is gone.
+    Deletions &deletions;
 };
 
 // The view-model of the screen named `screen` (a tab id, or `privacy-settings`), owned by

@@ -34,7 +34,12 @@ Column {
     Loader {
         id: screen
 
-        readonly property var views: ({ "record": "RecordScreen.qml", "history": "HistoryScreen.qml" })
+        readonly property var views: ({
+            "record": "RecordScreen.qml",
+            "history": "HistoryScreen.qml",
+            "dictionary": "DictionaryScreen.qml",
+            "privacy-settings": "PrivacySettingsScreen.qml"
+        })
         // Changes together with the shell's screen view-model.
         readonly property string name: view.shell.screenName
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace parlora {
+
+enum class DeletionKind { recordings, history, account };
+
+// What the privacy settings page shows for one kind of deletion.
+struct DeletionTexts {
+    // As QML names the kind.
+    QString id;
+    QString button;
+    QString busyButton;
+    QString title;
+    QString body;
+};
+
+const DeletionTexts &deletionTexts(DeletionKind kind);
+std::optional<DeletionKind> deletionKind(const QString &id);
+
+// After a deletion of recordings or history of `total` items; it ends without a full stop.
+QString deletionDoneMessage(DeletionKind kind, qint64 total);
+
+} // namespace parlora

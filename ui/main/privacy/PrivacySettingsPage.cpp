@@ -1,0 +1,193 @@
+#include "ui/main/privacy/PrivacySettingsPage.h"
+
+#include "ui/core/errors/UserMessage.h"
+#include "ui/main/MainPages.h"
+#include "ui/main/privacy/Deletions.h"
+
+#include <QVariantMap>
+
+namespace parlora {
+
+namespace {
+
+QString idOf(const std::optional<DeletionKind> &kind)
+{
+    return kind ? deletionTexts(*kind).id : QString();
+}
+
+// Recordings and history, which share the confirmation panel.
+std::optional<DeletionKind> dataKind(const QString &id)
+{
+    const auto kind = deletionKind(id);
+    return kind == DeletionKind::account ? std::nullopt : kind;
+}
+
+} // namespace
+
+PrivacySettingsPage::PrivacySettingsPage(Dependencies dependencies, QObject *parent)
+    : QObject(parent), m_dependencies(std::move(dependencies))
+{
+    m_dependencies.client.settings(whenAlive(this, [this](Result<PrivacySettings, ApiError> result) {
+        if (!result) {
+            fail(result.error());
+            return;
+        }
+        if (m_switchTurned)
+            return;
+        m_saveRecordings = result.value().saveAudio;
+        emit changed();
+    }));
+}
+
+void PrivacySettingsPage::setSaveRecordings(bool on)
+{
+    if (on == m_saveRecordings)
+        return;
+    m_saveRecordings = on;
+    m_switchTurned = true;
+    emit changed();
+    m_dependencies.client.updateSettings(
+        { { QStringLiteral("save_audio"), on } }, whenAlive(this, [this, on](Result<Done, ApiError> result) {
+            if (result)
+                return;
+            m_saveRecordings = !on;
+            fail(result.error());
+        }));
+}
+
+QString PrivacySettingsPage::confirmation() const
+{
+    return idOf(m_confirmation);
+}
+
+QString PrivacySettingsPage::confirmationTitle() const
+{
+    return m_confirmation ? deletionTexts(*m_confirmation).title : QString();
+}
+
+QString PrivacySettingsPage::confirmationBody() const
+{
+    return m_confirmation ? deletionTexts(*m_confirmation).body : QString();
+}
+
+QString PrivacySettingsPage::busy() const
+{
+    return idOf(m_busy);
+}
+
+QVariantList PrivacySettingsPage::dataButtons() const
+{
+    QVariantList buttons;
+    for (const DeletionKind kind : { DeletionKind::recordings, DeletionKind::history }) {
+        buttons.append(QVariantMap {
+            { QStringLiteral("kind"), deletionTexts(kind).id }, { QStringLiteral("label"), buttonLabel(kind) } });
+    }
+    return buttons;
+}
+
+QString PrivacySettingsPage::buttonLabel(DeletionKind kind) const
+{
+    const DeletionTexts &texts = deletionTexts(kind);
+    return m_busy == kind ? texts.busyButton : texts.button;
+}
+
+void PrivacySettingsPage::setTypedConfirmation(const QString &text)
+{
+    if (text == m_typedConfirmation)
+        return;
+    m_typedConfirmation = text;
+    emit changed();
+}
+
+void PrivacySettingsPage::openPrivacyPolicy() const
+{
+    m_dependencies.openPage(main_pages::privacy);
+}
+
+void PrivacySettingsPage::openConfirmation(const QString &kind)
+{
+    const auto opened = dataKind(kind);
+    if (!opened || m_busy)
+        return;
+    m_accountFormOpen = false;
+    m_confirmation = opened;
+    emit changed();
+}
+
+void PrivacySettingsPage::closeConfirmation()
+{
+    m_confirmation.reset();
+    emit changed();
+}
+
+void PrivacySettingsPage::confirmDeletion()
+{
+    if (!m_confirmation || m_busy)
+        return;
+    const DeletionKind kind = *m_confirmation;
+    m_confirmation.reset();
+    startDeletion(kind);
+}
+
+void PrivacySettingsPage::openAccountForm()
+{
+    if (m_busy)
+        return;
+    m_confirmation.reset();
+    m_typedConfirmation.clear();
+    m_accountFormOpen = true;
+    emit changed();
+}
+
+void PrivacySettingsPage::closeAccountForm()
+{
+    m_accountFormOpen = false;
+    emit changed();
+}
+
+void PrivacySettingsPage::deleteAccount()
+{
+    if (!m_accountFormOpen || !canDeleteAccount())
+        return;
+    m_accountFormOpen = false;
+    m_typedConfirmation.clear();
+    startDeletion(DeletionKind::account);
+}
+
+void PrivacySettingsPage::startDeletion(DeletionKind kind)
+{
+    m_busy = kind;
+    m_message.clear();
+    emit changed();
+    m_dependencies.deletions.run(kind, m_dependencies.client,
+        whenAlive(this, [this, kind](Result<DeletionTotal, ApiError> result) { finishDeletion(kind, result); }));
+}
+
+void PrivacySettingsPage::finishDeletion(DeletionKind kind, const Result<DeletionTotal, ApiError> &result)
+{
+    m_busy.reset();
+    if (!result) {
+        fail(result.error());
+        return;
+    }
+    // A finished account deletion never comes here: the shell has signed out.
+    m_messageIsError = kind == DeletionKind::account;
+    m_message = m_messageIsError ? QStringLiteral("Your account is still being deleted. Please try again.")
+                                 : deletionDoneMessage(kind, result.value().deleted);
+    emit changed();
+}
+
+void PrivacySettingsPage::fail(const ApiError &error)
+{
+    const bool unauthorized = isUnauthorized(error);
+    if (!unauthorized) {
+        m_message = userMessage(error);
+        m_messageIsError = true;
+    }
+    emit changed();
+    // Last: the signed-out view replaces this page.
+    if (unauthorized)
+        m_dependencies.signOut();
+}
+
+} // namespace parlora

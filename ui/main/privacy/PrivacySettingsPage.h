@@ -1,0 +1,108 @@
+#pragma once
+
+#include "ui/core/service/ServiceClient.h"
+#include "ui/main/privacy/BatchedDeletion.h"
+#include "ui/main/privacy/DeletionKinds.h"
+
+#include <QObject>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+namespace parlora {
+
+class Deletions;
+
+// The privacy settings page: the "Save recordings" switch, and the deletion of all recordings, all
+// history or the whole account, one deletion at a time. Kinds are named by their ids:
+// "recordings", "history", "account"; none is the empty text.
+class PrivacySettingsPage : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool saveRecordings READ saveRecordings WRITE setSaveRecordings NOTIFY changed)
+    // The kind whose confirmation panel is open.
+    Q_PROPERTY(QString confirmation READ confirmation NOTIFY changed)
+    Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY changed)
+    Q_PROPERTY(QString confirmationBody READ confirmationBody NOTIFY changed)
+    // The kind whose deletion is under way.
+    Q_PROPERTY(QString busy READ busy NOTIFY changed)
+    // The buttons for recordings and history, in the order shown; each: {kind, label}.
+    Q_PROPERTY(QVariantList dataButtons READ dataButtons NOTIFY changed)
+    Q_PROPERTY(QString accountButtonLabel READ accountButtonLabel NOTIFY changed)
+    Q_PROPERTY(bool accountFormOpen READ accountFormOpen NOTIFY changed)
+    Q_PROPERTY(QString accountTitle READ accountTitle CONSTANT)
+    Q_PROPERTY(QString accountBody READ accountBody CONSTANT)
+    Q_PROPERTY(QString typedConfirmation READ typedConfirmation WRITE setTypedConfirmation NOTIFY changed)
+    Q_PROPERTY(bool canDeleteAccount READ canDeleteAccount NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    // Else a deletion's done message.
+    Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY changed)
+
+public:
+    struct Dependencies {
+        ServiceClient client;
+        // The shell's, so that a deletion outlives the page.
+        Deletions &deletions;
+        // For a call that fails as unauthorized.
+        std::function<void()> signOut;
+        std::function<void(const QString &page)> openPage;
+    };
+
+    static inline const QString confirmationWord = QStringLiteral("DELETE");
+
+    explicit PrivacySettingsPage(Dependencies dependencies, QObject *parent = nullptr);
+
+    bool saveRecordings() const { return m_saveRecordings; }
+    // Shown at once; back to the old value when the service refuses it.
+    void setSaveRecordings(bool on);
+    QString confirmation() const;
+    QString confirmationTitle() const;
+    QString confirmationBody() const;
+    QString busy() const;
+    QVariantList dataButtons() const;
+    QString accountButtonLabel() const { return buttonLabel(DeletionKind::account); }
+    bool accountFormOpen() const { return m_accountFormOpen; }
+    static QString accountTitle() { return deletionTexts(DeletionKind::account).title; }
+    static QString accountBody() { return deletionTexts(DeletionKind::account).body; }
+    QString typedConfirmation() const { return m_typedConfirmation; }
+    void setTypedConfirmation(const QString &text);
+    bool canDeleteAccount() const { return !m_busy && m_typedConfirmation == confirmationWord; }
+    QString message() const { return m_message; }
+    bool messageIsError() const { return m_messageIsError; }
+
+    Q_INVOKABLE void openPrivacyPolicy() const;
+    // For "recordings" or "history"; closes the account form.
+    Q_INVOKABLE void openConfirmation(const QString &kind);
+    Q_INVOKABLE void closeConfirmation();
+    // Deletes what the open panel names; nothing while another deletion is under way.
+    Q_INVOKABLE void confirmDeletion();
+    // Closes any panel; the field starts empty.
+    Q_INVOKABLE void openAccountForm();
+    Q_INVOKABLE void closeAccountForm();
+    // Only while canDeleteAccount.
+    Q_INVOKABLE void deleteAccount();
+
+signals:
+    void changed();
+
+private:
+    QString buttonLabel(DeletionKind kind) const;
+    void startDeletion(DeletionKind kind);
+    void finishDeletion(DeletionKind kind, const Result<DeletionTotal, ApiError> &result);
+    // Signs out on an unauthorized error, else shows it.
+    void fail(const ApiError &error);
+
+    Dependencies m_dependencies;
+    bool m_saveRecordings = true;
+    // Set once the user turns the switch, which the loaded value must not undo.
+    bool m_switchTurned = false;
+    std::optional<DeletionKind> m_confirmation;
+    std::optional<DeletionKind> m_busy;
+    bool m_accountFormOpen = false;
+    QString m_typedConfirmation;
+    QString m_message;
+    bool m_messageIsError = false;
+};
+
+} // namespace parlora
