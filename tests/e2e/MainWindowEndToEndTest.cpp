@@ -200,13 +200,13 @@ TEST_F(MainWindowEndToEnd, KeyboardAloneCreatesAnAccountSignsOutAndInAndTheStore
 TEST_F(MainWindowEndToEnd, TheCardNamesEachControlTabsThroughThemInOrderAndAlertsAWrongPassword)
 {
     ASSERT_NO_FATAL_FAILURE(createAccount());
+    const QString footerNotice = "label: Parlora turns your voice into text through its dictation service. "
+                                 "Your dictations are handled as the Privacy Policy describes.";
     EXPECT_EQ(lastTree.shown(),
         QStringList({ "application: Parlora", "frame: Parlora", "heading: Parlora",
             "label: Speak naturally. Get polished text.", "form: Sign in", "text: Email", "password text: Password",
-            "push button: Sign in", "push button: New here? Create an account",
-            "label: Parlora turns your voice into text through its dictation service. Your dictations are handled "
-            "as the Privacy Policy describes.",
-            "push button: Terms", "push button: Privacy" }))
+            "push button: Sign in", "push button: New here? Create an account", footerNotice, "push button: Terms",
+            "push button: Privacy" }))
         << lastTree.dump();
     // Tab meets the controls in the order they are read, and comes round again.
     const std::pair<QString, QString> tabChain[] = { { "password text", "Password" }, { "push button", "Sign in" },
