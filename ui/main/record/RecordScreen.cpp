@@ -113,7 +113,10 @@ void RecordScreen::handOver(const AudioData &clip, Callback<Done, Error> done)
     // The options in force now, when the clip is handed over, not when the recording started.
     const TranscribeOptions options = m_controls.transcribeOptions();
     const auto autoCopy = [controls = QPointer<ControlsCard>(&m_controls), onAtHandOver = m_controls.autoCopy()] {
-        return controls ? controls->autoCopy() : onAtHandOver;
+        const ControlsCard *card = controls.data();
+        if (!card)
+            return onAtHandOver;
+        return card->autoCopy();
     };
     m_context.transcriber.transcribe(m_context.client, clip, m_controls.tone(), options, autoCopy,
         whenAlive(this, [this, translating = options.translate, done](Result<Transcribed, Error> answer) {
