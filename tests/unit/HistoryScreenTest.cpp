@@ -6,11 +6,10 @@
 #include "tests/support/FakeMicrophone.h"
 #include "tests/support/FakeTimekeeper.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScreenParts.h"
 #include "tests/support/TestHttpServer.h"
 #include "ui/core/audio/OpusWebmEncoder.h"
 #include "ui/main/history/HistoryTexts.h"
-#include "ui/main/privacy/Deletions.h"
-#include "ui/main/record/ClipTranscriber.h"
 
 #include <QProcess>
 
@@ -150,8 +149,7 @@ protected:
 
     std::unique_ptr<HistoryScreen> open()
     {
-        auto screen = std::make_unique<HistoryScreen>(
-            ScreenContext { client, adapter, [this] { ++signOuts; }, {}, transcriber, deletions });
+        auto screen = std::make_unique<HistoryScreen>(parts.context(client, [this] { ++signOuts; }));
         EXPECT_TRUE(waitUntil([&] { return screen->display() != "loading" || signOuts > 0; }));
         return screen;
     }
@@ -182,8 +180,7 @@ protected:
     }
 
     FakeDesktopAdapter adapter;
-    ClipTranscriber transcriber { adapter };
-    Deletions deletions { [] {} };
+    ScreenParts parts { adapter };
     TestHttpServer server;
     std::shared_ptr<CountingTransport> transport = std::make_shared<CountingTransport>();
     ServiceClient client = createServiceClient(
@@ -251,7 +248,7 @@ TEST_F(HistoryScreenTest, WhatTheLoadComesTo)
         list = c.answer;
         signOuts = 0;
         server.hold("/v1/history");
-        HistoryScreen screen({ client, adapter, [this] { ++signOuts; }, {}, transcriber, deletions });
+        HistoryScreen screen(parts.context(client, [this] { ++signOuts; }));
         EXPECT_EQ(screen.display(), "loading") << c.name;
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
         answerHeldAndLetItArrive();

@@ -3,10 +3,9 @@
 #include "tests/support/Await.h"
 #include "tests/support/FakeMicrophone.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScreenParts.h"
 #include "tests/unit/RecordServiceFixture.h"
 #include "ui/core/settings/SettingsKeys.h"
-#include "ui/main/privacy/Deletions.h"
-#include "ui/main/record/ClipTranscriber.h"
 
 using namespace parlora;
 using namespace parlora::test;
@@ -24,8 +23,7 @@ protected:
     void makeScreen()
     {
         screen = std::make_unique<RecordScreen>(RecordScreen::Dependencies {
-            ScreenContext { client, adapter, [this] { ++signOuts; }, {}, transcriber, deletions },
-            microphone.getStream(), adapter.time });
+            parts.context(client, [this] { ++signOuts; }), microphone.getStream(), adapter.time });
     }
 
     // A screen shown and done loading (the service's settings turn "Save recordings" off).
@@ -70,8 +68,7 @@ protected:
 
     FakeMicrophone microphone;
     std::weak_ptr<FakeAudioStream> stream;
-    ClipTranscriber transcriber { adapter };
-    Deletions deletions { [] {} };
+    ScreenParts parts { adapter };
     int signOuts = 0;
     std::unique_ptr<RecordScreen> screen;
 };

@@ -1,9 +1,8 @@
 #include "tests/support/Await.h"
 #include "tests/support/FakeMicrophone.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/ScreenParts.h"
 #include "tests/unit/RecordServiceFixture.h"
-#include "ui/main/privacy/Deletions.h"
-#include "ui/main/record/ClipTranscriber.h"
 #include "ui/main/record/RecordScreen.h"
 
 #include <QKeyEvent>
@@ -70,10 +69,8 @@ protected:
 
     FakeMicrophone microphone;
     std::weak_ptr<FakeAudioStream> stream;
-    ClipTranscriber transcriber { adapter };
-    Deletions deletions { [] {} };
-    RecordScreen screen { { ScreenContext { client, adapter, [] {}, {}, transcriber, deletions },
-        microphone.getStream(), adapter.time } };
+    ScreenParts parts { adapter };
+    RecordScreen screen { { parts.context(client), microphone.getStream(), adapter.time } };
     QQuickView view;
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/main/Screens.h"
+#include "ui/main/privacy/Deletions.h"
+#include "ui/main/record/ClipTranscriber.h"
+
+#include <functional>
+
+namespace parlora::test {
+
+// What the shell lends a screen, for a screen made alone in a test: the continuations that
+// outlive screens, and the context that names them.
+class ScreenParts
+{
+public:
+    explicit ScreenParts(DesktopAdapter &adapter) : m_adapter(adapter), m_transcriber(adapter) { }
+
+    ScreenContext context(
+        const ServiceClient &client, std::function<void()> signOut = [] {})
+    {
+        return { client, m_adapter, std::move(signOut), {}, m_transcriber, m_deletions };
+    }
+
+private:
+    DesktopAdapter &m_adapter;
+    ClipTranscriber m_transcriber;
+    Deletions m_deletions { [] {} };
+};
+
+} // namespace parlora::test
