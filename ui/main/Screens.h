@@ -29,7 +29,7 @@ struct ScreenContext {
 };
 
 // The view-model of the screen named `screen` (a tab id, or `privacy-settings`), owned by
-// `parent`; null for a screen that has no view-model yet.
+// `parent`; null for a name that is no screen.
 QObject *createScreen(const QString &screen, const ScreenContext &context, QObject *parent);
 
 } // namespace parlora

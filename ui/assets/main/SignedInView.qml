@@ -30,7 +30,7 @@ Column {
         onClicked: view.shell.showPage("")
     }
 
-    // The screen's view, made afresh with its view-model; a placeholder while it has none.
+    // The screen's view, made afresh with its view-model.
     Loader {
         id: screen
 
@@ -44,13 +44,7 @@ Column {
         readonly property string name: view.shell.screenName
 
         width: parent.width
-        onNameChanged: {
-            if (view.shell.screen && views[name])
-                setSource(views[name], { screen: view.shell.screen })
-            else
-                setSource("ScreenPlaceholder.qml", { title: view.shell.privacySettingsShown ? "Privacy Settings"
-                    : view.shell.tabs.find(tab => tab.id === name).label })
-        }
+        onNameChanged: setSource(views[name], { screen: view.shell.screen })
         Component.onCompleted: nameChanged()
     }
 }
