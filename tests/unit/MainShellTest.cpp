@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace parlora;
 using namespace parlora::test;
 
@@ -61,15 +63,30 @@ protected:
     }
 
     // The Authorization header that the shell's current client sends.
+    // The Authorization header of the last request to `target`: the screens the shell shows make
+    // requests of their own, which may arrive in any order.
+    QByteArray authorizationTo(const QByteArray &target)
+    {
+        const auto requests = server.requests();
+        const auto found = std::find_if(
+            requests.rbegin(), requests.rend(), [&](const RecordedRequest &r) { return r.target == target; });
+        EXPECT_NE(found, requests.rend()) << target.toStdString();
+        return found == requests.rend() ? QByteArray() : found->headers.value("authorization");
+    }
+
+    // The Authorization header that the shell's current client sends, on a route no screen asks for.
     QByteArray sentAuthorization()
     {
-        const auto result = await<UsageRecord, ApiError>([&](auto done) { shell.client().usage(std::move(done)); });
+        const auto result
+            = await<HistoryList, ApiError>([&](auto done) { shell.client().history(7, std::move(done)); });
         EXPECT_TRUE(result.ok());
-        return server.requests().last().headers.value("authorization");
+        return authorizationTo("/v1/history?limit=7");
     }
 
     FakeDesktopAdapter adapter;
-    TestHttpServer server { [](const RecordedRequest &) {
+    TestHttpServer server { [](const RecordedRequest &request) {
+        if (request.target.startsWith("/v1/history"))
+            return TestResponse::json(200, R"({"items":[]})");
         return TestResponse::json(200, R"({"words_used":1,"word_limit":2000})");
     } };
     MainShell shell { adapter, std::make_shared<NetworkTransport>(), server.baseUrl() };
@@ -228,14 +245,14 @@ TEST_F(MainShellTest, AClientKeptAfterSignOutFinishesItsRequestButSendsNoMoreAsT
 
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
     EXPECT_TRUE(answer->ok());
-    EXPECT_EQ(server.requests().last().headers.value("authorization"), "Bearer tok");
+    EXPECT_EQ(authorizationTo("/v1/dictionary"), "Bearer tok");
 
     // A request it makes after the sign-out goes as nobody.
     server.hold({});
     answer.reset();
     kept.getDictionary(whenAlive(&owner, [&](Result<Dictionary, ApiError> r) { answer.emplace(std::move(r)); }));
     ASSERT_TRUE(waitUntil([&] { return answer.has_value(); }));
-    EXPECT_FALSE(server.requests().last().headers.contains("authorization"));
+    EXPECT_EQ(authorizationTo("/v1/dictionary"), "");
 }
 
 } // namespace
