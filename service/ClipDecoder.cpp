@@ -18,13 +18,26 @@ struct DecoderDeleter {
     void operator()(OpusDecoder *decoder) const { opus_decoder_destroy(decoder); }
 };
 
+ClipError clipError(DemuxError error)
+{
+    switch (error) {
+    case DemuxError::notOpus:
+        return ClipError::notOpus;
+    case DemuxError::tooLong:
+        return ClipError::tooLong;
+    case DemuxError::unreadable:
+        break;
+    }
+    return ClipError::unreadable;
+}
+
 } // namespace
 
 Result<Pcm, ClipError> decodeClip(std::string_view webm, std::chrono::seconds maxDuration)
 {
-    auto track = demuxWebmOpus(webm);
+    auto track = demuxWebmOpus(webm, maxDuration);
     if (!track)
-        return err(track.error() == DemuxError::notOpus ? ClipError::notOpus : ClipError::unreadable);
+        return err(clipError(track.error()));
 
     int status = OPUS_OK;
     // A mono decoder mixes stereo streams down itself.
@@ -36,8 +49,6 @@ Result<Pcm, ClipError> decodeClip(std::string_view webm, std::chrono::seconds ma
     Pcm pcm;
     std::int16_t buffer[maxPacketSamples];
     for (const std::string_view packet : track.value().packets) {
-        if (packet.empty())
-            continue;
         const int decoded = opus_decode(decoder.get(), reinterpret_cast<const unsigned char *>(packet.data()),
             static_cast<opus_int32>(packet.size()), buffer, maxPacketSamples, 0);
         if (decoded < 0)

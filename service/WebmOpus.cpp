@@ -51,10 +51,24 @@ private:
     std::size_t m_position = 0;
 };
 
+// The shortest Opus packet lasts 2.5 ms.
+constexpr std::size_t packetsPerSecond = 400;
+
 class OpusCollector final : public webm::Callback
 {
 public:
-    explicit OpusCollector(std::string_view file) : m_file(file) { }
+    OpusCollector(std::string_view file, std::size_t maxPackets) : m_file(file), m_maxPackets(maxPackets) { }
+
+    // libwebm sizes a value's buffer from its declared size before reading it, so a few bytes
+    // could otherwise ask for gigabytes.
+    webm::Status OnElementBegin(const webm::ElementMetadata &metadata, webm::Action *action) override
+    {
+        *action = webm::Action::kRead;
+        const bool fits = metadata.size == webm::kUnknownElementSize
+            || metadata.size
+                <= m_file.size() - std::min<std::uint64_t>(m_file.size(), metadata.position + metadata.header_size);
+        return webm::Status(fits ? webm::Status::kOkCompleted : webm::Status::kElementOverflow);
+    }
 
     webm::Status OnEbml(const webm::ElementMetadata &, const webm::Ebml &ebml) override
     {
@@ -106,6 +120,12 @@ public:
             if (!status.ok())
                 return status;
         }
+        if (metadata.size == 0)
+            return webm::Status(webm::Status::kOkCompleted);
+        if (m_track.packets.size() == m_maxPackets) {
+            m_tooLong = true;
+            return webm::Status(webm::Status::kNotEnoughMemory);
+        }
         m_track.packets.push_back(m_file.substr(metadata.position, metadata.size));
         return webm::Status(webm::Status::kOkCompleted);
     }
@@ -122,6 +142,7 @@ public:
 
     bool isWebm() const { return m_isWebm; }
     bool isOpus() const { return m_trackNumber && m_isOpus; }
+    bool tooLong() const { return m_tooLong; }
     bool segmentSizeKnown() const { return m_segmentSizeKnown; }
     std::uint64_t lastBlockEnd() const { return m_lastBlockEnd; }
     OpusTrack take() { return std::move(m_track); }
@@ -140,24 +161,28 @@ private:
     }
 
     std::string_view m_file;
+    std::size_t m_maxPackets;
     OpusTrack m_track;
     std::optional<std::uint64_t> m_trackNumber;
     bool m_isWebm = false;
     bool m_isOpus = false;
     bool m_segmentSizeKnown = true;
+    bool m_tooLong = false;
     std::uint64_t m_lastBlockEnd = 0;
 };
 
 } // namespace
 
-Result<OpusTrack, DemuxError> demuxWebmOpus(std::string_view file)
+Result<OpusTrack, DemuxError> demuxWebmOpus(std::string_view file, std::chrono::seconds maxDuration)
 {
     ViewReader reader(file);
-    OpusCollector collector(file);
+    OpusCollector collector(file, static_cast<std::size_t>(maxDuration.count()) * packetsPerSecond);
     webm::WebmParser parser;
     const webm::Status status = parser.Feed(&collector, &reader);
     const bool cleanLiveEnd = status.code == webm::Status::kEndOfFile && !collector.segmentSizeKnown()
         && collector.lastBlockEnd() == file.size();
+    if (collector.tooLong())
+        return err(DemuxError::tooLong);
     if (!collector.isWebm() || (!status.completed_ok() && !cleanLiveEnd))
         return err(DemuxError::unreadable);
     if (!collector.isOpus())

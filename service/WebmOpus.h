@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,16 +15,18 @@ struct OpusTrack {
     int channels = 1;
     // Samples at 48 kHz that the decoder outputs before the real start (OpusHead pre-skip).
     int preSkip = 0;
-    std::vector<std::string_view> packets; // views into the file's bytes
+    std::vector<std::string_view> packets; // views into the file's bytes, none empty
 };
 
 enum class DemuxError {
     unreadable, // not WebM, damaged or truncated
     notOpus, // a WebM file whose audio is not Opus, or that has no audio
+    tooLong, // more packets than `maxDuration` can hold
 };
 
 // Reads a complete WebM file with libwebm's WebmParser. A live recording (segment and clusters
-// of unknown size) may end after any whole block; a file of known size must be complete.
-Result<OpusTrack, DemuxError> demuxWebmOpus(std::string_view file);
+// of unknown size) may end after any whole block; a file of known size must be complete. No
+// element may claim more bytes than the file has, so memory stays bounded by the file's size.
+Result<OpusTrack, DemuxError> demuxWebmOpus(std::string_view file, std::chrono::seconds maxDuration);
 
 } // namespace parlora::service

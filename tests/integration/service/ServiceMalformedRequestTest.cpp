@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 using namespace parlora::test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -37,6 +38,61 @@ std::string form(const std::vector<Part> &parts)
 std::string bytes(const QByteArray &data)
 {
     return data.toStdString();
+}
+
+// EBML elements by hand, for clips no encoder would write. Sizes take eight bytes.
+std::string element(const std::string &id, const std::string &payload, std::uint64_t declaredSize)
+{
+    std::string size(1, '\x01');
+    for (int shift = 48; shift >= 0; shift -= 8)
+        size += static_cast<char>((declaredSize >> shift) & 0xff);
+    return id + size + payload;
+}
+
+std::string element(const std::string &id, const std::string &payload)
+{
+    return element(id, payload, payload.size());
+}
+
+std::string liveSegment(const std::string &payload)
+{
+    return element("\x1a\x45\xdf\xa3", element("\x42\x82", "webm")) + "\x18\x53\x80\x67\x01\xff\xff\xff\xff\xff\xff\xff"
+        + payload;
+}
+
+// A few bytes whose codec header claims a gigabyte.
+std::string clipClaimingAGigabyte()
+{
+    constexpr std::uint64_t gigabyte = std::uint64_t(1) << 30;
+    const std::string codecPrivate = element("\x63\xa2", "OpusHead", gigabyte - 100);
+    return liveSegment(element("\x16\x54\xae\x6b", element("\xae", codecPrivate, gigabyte - 20), gigabyte));
+}
+
+// An Opus track of many one-byte packets, 256 to a laced block, far more than `seconds` can hold.
+std::string clipOfTinyPackets(int seconds)
+{
+    const std::string track = element("\xae",
+        element("\xd7", "\x01") + element("\x83", "\x02") + element("\x86", "A_OPUS")
+            + element("\xe1", element("\x9f", "\x01")));
+    // Track 1, time 0, Xiph lacing of 256 frames of one byte each.
+    const std::string block = "\x81\x00\x00\x02\xff"s + std::string(255, '\x01') + std::string(256, '\x08');
+    std::string cluster = element("\xe7", "\x00"s);
+    for (int packets = 0; packets <= seconds * 400; packets += 256)
+        cluster += element("\xa3", block);
+    return liveSegment(element("\x16\x54\xae\x6b", track) + element("\x1f\x43\xb6\x75", cluster));
+}
+
+// Resident memory of this process, where the service runs, in KiB.
+long residentKib()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
 }
 
 struct BadRequest {
@@ -156,6 +212,10 @@ TEST_F(ServiceMalformedRequestTest, BadInputGetsAClientErrorWithItsCode)
             form({ { "audio", clip.substr(0, clip.size() * 2 / 3), webm } }), 422, "invalid_audio" },
         { "garbage called WebM", "POST", "/v1/transcribe", formType,
             form({ { "audio", std::string(5000, 'x'), webm } }), 422, "invalid_audio" },
+        { "WebM claiming more than it holds", "POST", "/v1/transcribe", formType,
+            form({ { "audio", clipClaimingAGigabyte(), webm } }), 422, "invalid_audio" },
+        { "more packets than the time limit holds", "POST", "/v1/transcribe", formType,
+            form({ { "audio", clipOfTinyPackets(4), webm } }), 413, "audio_too_large" },
         { "empty audio", "POST", "/v1/transcribe", formType, form({ { "audio", "", webm } }), 422, "invalid_audio" },
         { "audio over the size limit", "POST", "/v1/transcribe", formType,
             form({ { "audio", clip + std::string(200 * kib, 'x'), webm } }), 413, "audio_too_large" },
@@ -166,8 +226,10 @@ TEST_F(ServiceMalformedRequestTest, BadInputGetsAClientErrorWithItsCode)
         { "JSON over the size limit", "PUT", "/v1/dictionary", json,
             R"({"terms":[")" + std::string(600 * kib, 'a') + "\"]}", 413, "request_too_large" },
     };
+    const long before = residentKib();
     for (const BadRequest &request : table)
         expectError(send(request), request.status, request.code, request.name);
+    EXPECT_LT(residentKib() - before, 64 * 1024) << "a request cost the service more than its size";
     // A media type is read without its parameters and whatever its case.
     const auto typed = http.Put("/v1/dictionary", { { "Authorization", "Bearer " + token } }, R"({"terms":[]})",
         "Application/JSON; charset=UTF-8");
@@ -192,19 +254,6 @@ TEST_F(ServiceMalformedRequestTest, ABrokenRequestLineGetsTheJsonErrorToo)
     EXPECT_TRUE(answer.startsWith("HTTP/1.1 400")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("X-Request-ID: ")) << answer.toStdString();
     EXPECT_TRUE(answer.contains(R"("error":"invalid_request")")) << answer.toStdString();
-}
-
-// Resident memory of this process, where the service runs, in KiB.
-long residentKib()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
 }
 
 TEST_F(ServiceMalformedRequestTest, ABodyWithoutItsLengthIsRefusedBeforeItIsRead)
