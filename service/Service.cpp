@@ -22,9 +22,14 @@ std::optional<std::string> createPrivateDirectory(const std::filesystem::path &d
 {
     std::vector<std::filesystem::path> missing;
     std::error_code error;
-    for (std::filesystem::path p = std::filesystem::absolute(dir, error); !p.empty() && !std::filesystem::exists(p);
-         p = p.parent_path())
+    for (std::filesystem::path p = std::filesystem::absolute(dir, error); !p.empty(); p = p.parent_path()) {
+        const bool found = std::filesystem::exists(p, error);
+        if (error)
+            return "cannot read " + p.string() + ": " + error.message();
+        if (found)
+            break;
         missing.push_back(p);
+    }
     std::reverse(missing.begin(), missing.end());
     for (const std::filesystem::path &folder : missing) {
         if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,12 +20,23 @@ struct Outcome {
     QString errors;
 };
 
-Outcome runService(const QStringList &arguments)
+Outcome runService(const QStringList &arguments, const QStringList &launcher = {})
 {
     QProcess process;
-    process.start(PARLORA_SERVICE_EXECUTABLE, arguments);
+    if (launcher.isEmpty())
+        process.start(PARLORA_SERVICE_EXECUTABLE, arguments);
+    else
+        process.start(launcher.first(), launcher.mid(1) << PARLORA_SERVICE_EXECUTABLE << arguments);
     EXPECT_TRUE(process.waitForFinished(10'000));
     return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
+}
+
+// Tests run as root, whom no folder's mode stops; the service then runs as nobody.
+QStringList unprivileged()
+{
+    if (::geteuid() != 0)
+        return {};
+    return { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
 }
 
 unsigned mode(const QString &path)
@@ -46,6 +58,28 @@ TEST(ServiceExecutableTest, ExplainsItsOptions)
         const Outcome refused = runService(wrong);
         EXPECT_EQ(refused.exitCode, 2) << wrong.join(' ').toStdString();
         EXPECT_TRUE(refused.errors.contains("--help")) << refused.errors.toStdString();
+    }
+}
+
+TEST(ServiceExecutableTest, ADataFolderItCannotUseEndsItWithOneClearLine)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("a-file"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const struct {
+        QString dataDir;
+        QStringList launcher;
+        const char *problem;
+    } cases[] = {
+        { dir.filePath("a-file/service"), {}, "Not a directory" },
+        { dir.filePath("service"), unprivileged(), "Permission denied" },
+    };
+    for (const auto &c : cases) {
+        const Outcome refused = runService({ "--port", "0", "--data-dir", c.dataDir }, c.launcher);
+        EXPECT_EQ(refused.exitCode, 1) << refused.errors.toStdString();
+        EXPECT_EQ(refused.errors.count('\n'), 1) << refused.errors.toStdString();
+        EXPECT_TRUE(refused.errors.contains(c.problem)) << refused.errors.toStdString();
     }
 }
 
