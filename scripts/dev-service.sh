@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The local reference dictation service for development:
-#   ./scripts/dev-service.sh start [build dir]   starts it on 127.0.0.1:8787 (unless one answers
-#       there already) with its data under the user's data folder, waits until it listens, and
-#       signs the app in to the development account (created on first use)
+#   ./scripts/dev-service.sh start [build dir]   starts it on 127.0.0.1:8787 (unless the one it
+#       started before answers there) with its data under the user's data folder, waits until it
+#       listens, and signs the app in to the development account (created on first use)
+# Any local user can listen on that port first; the script talks only to the service that names
+# itself with the instance its data folder holds, and never sends the password elsewhere.
 #   ./scripts/dev-service.sh stop                stops the service that start started
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,26 +13,47 @@ build=${2:-build/release}
 data_root=${XDG_DATA_HOME:-$HOME/.local/share}/Parlora
 data=$data_root/service
 pidfile=$data/service.pid
+instance=$data/instance
 port=8787
 url=http://127.0.0.1:$port
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; }
 ours() { [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; }
+answering_instance() {
+  exec 3<>"/dev/tcp/127.0.0.1/$port" || return 0
+  printf 'GET /v1/health HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+  sed -n 's/.*"instance":"\([0-9a-f]*\)".*/\1/p' <&3
+  exec 3<&-
+}
+ours_answers() { [ -f "$instance" ] && [ "$(answering_instance)" = "$(cat "$instance")" ]; }
+refuse() {
+  echo "Another program answers on $url: it is not the dictation service started with $data." >&2
+  echo "Stop it or free the port, then try again." >&2
+  exit 1
+}
 
 case $action in
 stop)
   if ours; then
-    kill "$(cat "$pidfile")"
+    pid=$(cat "$pidfile")
+    kill "$pid"
+    # Gone before the port is wanted again.
+    for _ in $(seq 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
     echo "Stopped the dictation service."
   fi
   rm -f "$pidfile"
   ;;
 start)
   if listening; then
-    echo "A dictation service already listens on $url."
+    ours_answers || refuse
+    echo "The dictation service already listens on $url."
   else
     mkdir -p "$data"
     chmod 0700 "$data"
+    rm -f "$instance"
     log=$data/service.log
     "$build/service/parlora-service" --port "$port" --data-dir "$data" >>"$log" 2>&1 &
     echo $! >"$pidfile"
@@ -43,6 +66,12 @@ start)
       fi
       sleep 0.1
     done
+    if ! listening; then
+      echo "The dictation service did not listen on $url within 10 s; see $log." >&2
+      exit 1
+    fi
+    # Whoever took the port first keeps it and ours has ended.
+    ours_answers || refuse
     echo "Dictation service on $url (data in $data, log in $log)."
   fi
   "$build/tools/dev-signin/parlora-dev-signin" --base-url "$url" --password-file "$data_root/dev-account-password"

@@ -4,6 +4,9 @@
 
 namespace parlora::service {
 
+// GET /v1/health: {"status": "ok", "instance"}, so that whoever started the service can tell it
+// from another program on its port.
+void addHealthRoute(httplib::Server &server, const std::string &instance);
 // POST /v1/auth/register, /v1/auth/login
 void addAuthRoutes(httplib::Server &server, ServiceContext &context);
 // GET /v1/languages, POST /v1/transcribe

@@ -85,6 +85,12 @@ std::string tokenDigest(std::string_view token)
     return hex(digest.data(), digest.size());
 }
 
+std::string newInstanceId()
+{
+    const auto bytes = randomBytes<16>();
+    return hex(bytes.data(), bytes.size());
+}
+
 std::string newRequestId()
 {
     const auto bytes = randomBytes<12>();

@@ -20,6 +20,9 @@ std::string newToken();
 // What the store keeps of a token: its BLAKE2b digest, so a leaked database grants no access.
 std::string tokenDigest(std::string_view token);
 
+// Names one run of the service: 16 random bytes in hex.
+std::string newInstanceId();
+
 // An identifier for one request, for the X-Request-ID header and the log.
 std::string newRequestId();
 

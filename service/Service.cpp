@@ -9,7 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace parlora::service {
 namespace {
@@ -78,6 +80,20 @@ bool bodyWithoutLength(const httplib::Request &request)
     return bodyExpected && !request.has_header("Content-Length");
 }
 
+// The run's name in the data folder, which only the folder's owner can read: a program that took
+// the port first cannot know it.
+std::optional<std::string> writeInstanceFile(const std::filesystem::path &file, const std::string &instance)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const std::string line = instance + '\n';
+    const bool written = fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        return "cannot write " + file.string() + ": " + std::strerror(errno);
+    return std::nullopt;
+}
+
 } // namespace
 
 Result<std::unique_ptr<Service>, std::string> Service::open(ServiceConfig config)
@@ -86,21 +102,27 @@ Result<std::unique_ptr<Service>, std::string> Service::open(ServiceConfig config
         return err(std::string("no secure random source is available"));
     if (auto problem = createPrivateDirectory(config.dataDir))
         return err(std::move(*problem));
+    std::unique_ptr<Service> service;
     try {
-        return std::unique_ptr<Service>(new Service(std::move(config)));
+        service.reset(new Service(std::move(config)));
     } catch (const SqliteError &error) {
         return err(std::string(error.what()));
     }
+    if (auto problem = writeInstanceFile(service->m_config.dataDir / "instance", service->m_instance))
+        return err(std::move(*problem));
+    return service;
 }
 
 Service::Service(ServiceConfig config)
     : m_config(std::move(config))
+    , m_instance(newInstanceId())
     , m_store(m_config.dataDir / "service.sqlite3", m_config.audioRetention)
     , m_recognizers(m_config.speechModelDir, workerCount(m_config))
     , m_context { m_config, m_store, m_recognizers, m_signIns }
 {
     setLogLevel(m_config.logLevel);
     configureServer();
+    addHealthRoute(m_server, m_instance);
     addAuthRoutes(m_server, m_context);
     addTranscribeRoutes(m_server, m_context);
     addHistoryRoutes(m_server, m_context);

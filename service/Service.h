@@ -19,7 +19,8 @@ namespace parlora::service {
 class Service
 {
 public:
-    // Creates the data folder (0700) and opens the store; a one-line reason when that fails.
+    // Creates the data folder (0700), opens the store and names this run in the folder's
+    // `instance` file (0600); a one-line reason when that fails.
     static Result<std::unique_ptr<Service>, std::string> open(ServiceConfig config);
     ~Service();
     Service(const Service &) = delete;
@@ -39,6 +40,7 @@ private:
     void purgeHourly();
 
     ServiceConfig m_config;
+    std::string m_instance;
     Store m_store;
     RecognizerPool m_recognizers;
     SignInThrottle m_signIns;

@@ -110,6 +110,16 @@ TEST(ServiceExecutableTest, ServesFromAPrivateDataFolderUntilTerminated)
         EXPECT_EQ(mode(folder), 0700U) << folder.toStdString();
     EXPECT_EQ(mode(data + "/service.sqlite3"), 0600U);
 
+    // Only the owner of the data folder can tell this run from another program on the port.
+    auto health = http.Get("/v1/health");
+    ASSERT_TRUE(health);
+    QFile instance(data + "/instance");
+    ASSERT_TRUE(instance.open(QIODevice::ReadOnly));
+    const std::string named = instance.readAll().trimmed().toStdString();
+    EXPECT_EQ(named.size(), 32U);
+    EXPECT_EQ(nlohmann::json::parse(health->body).value("instance", ""), named) << health->body;
+    EXPECT_EQ(mode(data + "/instance"), 0600U);
+
     process.terminate();
     // The recognisers finish loading their models first, which takes long under sanitizers.
     ASSERT_TRUE(process.waitForFinished(90'000));
