@@ -39,6 +39,8 @@ std::string helpText()
            "                          (default $XDG_DATA_HOME/Parlora/service, created 0700)\n"
            "  --weekly-word-limit N   words each user may dictate per week (default 2000)\n"
            "  --token-lifetime-days N days a sign-in stays valid (default 365)\n"
+           "  --fail-every N          answer every Nth transcription with a server error, to\n"
+           "                          test clients (default 0: never)\n"
            "  --help                  show this help and exit\n";
 }
 
@@ -57,8 +59,8 @@ Result<CommandLine, std::string> parseCommandLine(const std::vector<std::string>
             command.help = true;
             continue;
         }
-        if (name != "--port" && name != "--data-dir" && name != "--weekly-word-limit"
-            && name != "--token-lifetime-days")
+        if (name != "--port" && name != "--data-dir" && name != "--weekly-word-limit" && name != "--token-lifetime-days"
+            && name != "--fail-every")
             return err("unknown option '" + name + "'");
         if (!value) {
             if (i + 1 == arguments.size())
@@ -79,6 +81,11 @@ Result<CommandLine, std::string> parseCommandLine(const std::vector<std::string>
             if (!days)
                 return err("--token-lifetime-days must be a number from 1 to 36500, got '" + *value + "'");
             command.config.tokenLifetime = std::chrono::hours(24 * *days);
+        } else if (name == "--fail-every") {
+            const auto every = integer(*value, 0, 1'000'000);
+            if (!every)
+                return err("--fail-every must be a number from 0 to 1000000, got '" + *value + "'");
+            command.config.failEveryNthTranscription = *every;
         } else {
             const auto limit = integer(*value, 0, 1'000'000'000);
             if (!limit)

@@ -34,6 +34,8 @@ struct ServiceConfig {
     std::chrono::hours audioRetention { 24 * 30 };
     // A token stops working this long after the sign-in that made it.
     std::chrono::hours tokenLifetime { 24 * 365 };
+    // Every Nth transcription answers 500 on purpose, for tests of a client's failure paths; 0: none.
+    std::int64_t failEveryNthTranscription = 0;
     LogLevel logLevel = LogLevel::info;
     Clock clock = [] { return std::chrono::system_clock::now(); };
 };

@@ -6,6 +6,8 @@
 #include "service/Text.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace parlora::service {
 namespace {
@@ -139,9 +141,16 @@ void addTranscribeRoutes(httplib::Server &server, ServiceContext &context)
         return jsonReply({ { "languages", { { { "code", english }, { "name", "English" } } } },
             { "auto_detect", false }, { "translation", false } });
     }));
-    server.Post("/v1/transcribe", userRoute(context, [&context](const httplib::Request &request, UserId user) {
-        return transcribe(context, request, user);
-    }));
+    auto transcriptions = std::make_shared<std::atomic<std::int64_t>>(0);
+    server.Post("/v1/transcribe",
+        userRoute(context, [&context, transcriptions](const httplib::Request &request, UserId user) -> Outcome {
+            const std::int64_t every = context.config.failEveryNthTranscription;
+            if (every > 0 && ++*transcriptions % every == 0) {
+                logInfo("failing this transcription on purpose (--fail-every)");
+                return err(HttpError { 500, "internal_error", "Something went wrong on the server.", {} });
+            }
+            return transcribe(context, request, user);
+        }));
 }
 
 } // namespace parlora::service

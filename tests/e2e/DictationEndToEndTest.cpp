@@ -1,77 +1,18 @@
 // Dictation as a user does it: the parlora app, the reference service on 127.0.0.1, a focused
 // target app, the global shortcut pressed with xdotool and speech played into the virtual
 // microphone.
-#include "tests/e2e/EndToEndFixture.h"
+#include "tests/e2e/SignedInDictation.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QJsonObject>
-
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 using namespace parlora::test;
 using namespace std::chrono_literals;
 
 namespace {
 
-class DictationEndToEnd : public EndToEndFixture
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(home.isValid());
-        ASSERT_NO_FATAL_FAILURE(startService());
-        ASSERT_NO_FATAL_FAILURE(signIn());
-        ASSERT_NO_FATAL_FAILURE(startApp());
-        // The main window comes up focused; the target takes the focus from it.
-        ASSERT_NO_FATAL_FAILURE(focusTarget());
-    }
-
-    // Checks that hold for every dictation, on the whole output of the processes.
-    void TearDown() override
-    {
-        target.finish();
-        app.finish();
-        service.finish();
-        expectTargetKeptFocus();
-        expectNotInLogs({ { "token", token }, { "password", password } },
-            { { "app", &app }, { "service", &service }, { "sign-in tool", &signInTool } });
-    }
-
-    void signIn()
-    {
-        const QString passwordFile = home.filePath("dev-password");
-        ASSERT_TRUE(signInTool.start(
-            PARLORA_DEV_SIGNIN_EXECUTABLE, { "--base-url", serviceUrl, "--password-file", passwordFile }));
-        ASSERT_TRUE(waitUntil([&] { return !signInTool.isRunning(); }, 30s)) << signInTool.transcript();
-        signInTool.finish();
-        password = readFile(passwordFile).trimmed();
-        token = settings().value("parlora.token").toString();
-        ASSERT_FALSE(password.isEmpty() || token.isEmpty()) << signInTool.transcript();
-    }
-
-    XWindow pillWindow() const
-    {
-        const QList<XWindow> windows = allWindows(app.pid(), "^Parlora$");
-        const auto pill = std::find_if(windows.begin(), windows.end(),
-            [](XWindow window) { return windowGeometry(window).size() == QSize(240, 56); });
-        return pill == windows.end() ? 0 : *pill;
-    }
-
-    // A search for windows can fail while one changes; xwininfo would then wait for a click.
-    bool pillShown() const
-    {
-        const XWindow pill = pillWindow();
-        return pill != 0 && isViewable(pill);
-    }
-    bool pillHidden() const { return isUnmapped(pillWindow()); }
-
-    WatchedProcess signInTool { environment() };
-    QString token;
-    QString password;
-};
+using DictationEndToEnd = SignedInDictation;
 
 TEST_F(DictationEndToEnd, HoldingTheShortcutTypesTheSpeechIntoTheFocusedAppAndKeepsItsClipboard)
 {

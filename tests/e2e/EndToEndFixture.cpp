@@ -84,11 +84,12 @@ QString EndToEndFixture::readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void EndToEndFixture::startService()
+void EndToEndFixture::startService(const QStringList &extraArguments)
 {
     const QString servicePort = QString::number(QUrl(serviceUrl).port());
     ASSERT_TRUE(service.start(PARLORA_SERVICE_EXECUTABLE,
-        { "--port", servicePort, "--data-dir", home.filePath("service"), "--weekly-word-limit", "100000" }));
+        QStringList { "--port", servicePort, "--data-dir", home.filePath("service"), "--weekly-word-limit", "100000" }
+            + extraArguments));
     ASSERT_TRUE(service.waitForLine("listening on " + serviceUrl))
         << "is another service using port " << servicePort.toStdString() << "?\n"
         << service.transcript();

@@ -33,7 +33,7 @@ protected:
     QJsonObject settings() const;
     void writeSettings(const QJsonObject &values) const;
 
-    void startService();
+    void startService(const QStringList &extraArguments = {});
     // `extra` adds to (or replaces) the app's environment.
     void startApp(const QProcessEnvironment &extra = {});
     void focusTarget();

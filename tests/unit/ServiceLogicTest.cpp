@@ -101,18 +101,19 @@ TEST(ServiceOptionsTest, ReadsTheCommandLine)
     EXPECT_EQ(defaults.value().config.dataDir, defaultDataDir());
     EXPECT_EQ(defaults.value().config.tokenLifetime, std::chrono::hours(24 * 365));
 
-    auto given = parseCommandLine(
-        { "--port", "9000", "--data-dir=/tmp/x", "--weekly-word-limit", "10", "--token-lifetime-days=2" });
+    auto given = parseCommandLine({ "--port", "9000", "--data-dir=/tmp/x", "--weekly-word-limit", "10",
+        "--token-lifetime-days=2", "--fail-every", "5" });
     ASSERT_TRUE(given.ok());
     EXPECT_EQ(given.value().config.port, 9000);
     EXPECT_EQ(given.value().config.dataDir, "/tmp/x");
     EXPECT_EQ(given.value().config.weeklyWordLimit, 10);
     EXPECT_EQ(given.value().config.tokenLifetime, std::chrono::hours(48));
+    EXPECT_EQ(given.value().config.failEveryNthTranscription, 5);
     EXPECT_TRUE(parseCommandLine({ "--help" }).value().help);
 
-    for (const std::vector<std::string> &wrong :
-        std::vector<std::vector<std::string>> { { "--port", "-1" }, { "--port", "8787x" },
-            { "--token-lifetime-days", "0" }, { "--weekly-word-limit" }, { "--data-dir=" }, { "serve" } })
+    for (const std::vector<std::string> &wrong : std::vector<std::vector<std::string>> { { "--port", "-1" },
+             { "--port", "8787x" }, { "--token-lifetime-days", "0" }, { "--weekly-word-limit" }, { "--data-dir=" },
+             { "--fail-every", "-1" }, { "serve" } })
         EXPECT_FALSE(parseCommandLine(wrong).ok()) << wrong.front();
 }
 
