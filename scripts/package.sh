@@ -38,11 +38,11 @@ tarball=$out/parlora-$version-linux-$(uname -m).tar.gz
 tar -C "$work/bundle" --owner=0 --group=0 --sort=name -czf "$tarball" parlora
 echo "made $tarball"
 
-# What no tool can see in the executables: the QML modules the pages import, the GStreamer
-# plugins that play recordings back, the speech model the service loads.
-loaded_at_run_time="qml6-module-qtquick, qml6-module-qtquick-shapes, qml6-module-qtquick-window,
- qml6-module-qtqml-workerscript, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good,
- gstreamer1.0-pulseaudio, pocketsphinx-en-us"
+# What no tool can see in the executables: the QML modules the pages import (QtQuick and
+# QtQuick.Shapes; QtQuick imports QtQml.WorkerScript), the GStreamer plugins that play recordings
+# back, the speech model the service loads.
+loaded_at_run_time="qml6-module-qtquick, qml6-module-qtquick-shapes, qml6-module-qtqml-workerscript,
+ gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio, pocketsphinx-en-us"
 docs=$staged/usr/share/doc/parlora
 mkdir -p "$docs"
 released=$(date -u -R -d "$(cached PARLORA_RELEASE_DATE)")
