@@ -95,7 +95,7 @@ QByteArray helpText()
         text += "  " + names.leftJustified(16) + option.help + '\n';
     }
     text += "\nQt's own options (such as -platform, -display, -style and -session) are passed on to Qt.\n"
-            "Launched again while it runs, Parlora shows the window of the copy that runs.\n";
+            "A launch while Parlora runs shows the window of the running copy.\n";
     return text;
 }
 
@@ -111,10 +111,11 @@ LaunchRequest readCommandLine(const QByteArrayList &arguments)
         const qsizetype equals = word.indexOf('=');
         const QByteArrayView name = QByteArrayView(word).first(equals < 0 ? word.size() : equals);
         const KnownOption *option = findOption(name);
-        const bool valueFits = equals < 0
+        // Known, and its value given the way it takes one.
+        const bool takenAsGiven = equals < 0
             ? option && option->takes != Takes::afterEquals
             : option && (option->takes == Takes::afterEquals || option->takes == Takes::either);
-        if (!valueFits)
+        if (!takenAsGiven)
             return { Action::refuse, word };
         if (equals < 0 && (option->takes == Takes::nextWord || option->takes == Takes::either))
             ++i;
