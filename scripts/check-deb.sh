@@ -13,6 +13,8 @@ mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 step() { printf '\n== %s\n' "$*"; }
 
 root=$(mktemp -d /var/tmp/parlora-debian12.XXXXXX)
+# The root's own folder, which apt's unprivileged user must be able to enter.
+chmod 755 "$root"
 mounted=()
 cleanup() {
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" || true; done
@@ -26,11 +28,12 @@ debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.log" 2>&1 || {
   exit 1
 }
 rm -f "$root.log"
-for fs in proc sys dev dev/shm; do
+for fs in proc sys dev dev/pts dev/shm; do
   case $fs in
   proc) mount -t proc proc "$root/proc" ;;
   sys) mount -t sysfs sys "$root/sys" ;;
   dev) mount --bind /dev "$root/dev" ;;
+  dev/pts) mount --bind /dev/pts "$root/dev/pts" ;;
   dev/shm) mount -t tmpfs shm "$root/dev/shm" ;;
   esac
   mounted+=("$root/$fs")

@@ -7,7 +7,6 @@
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
 

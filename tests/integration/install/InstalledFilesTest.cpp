@@ -4,7 +4,6 @@
 #include "tests/integration/install/FinishedProcess.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
