@@ -1,7 +1,9 @@
 // The parlora executable: joins the native host (src/) and the pages' logic (ui/), which know
 // nothing of each other.
 #include "base/BuildConfig.h"
+#include "src/app/CommandLine.h"
 #include "src/app/Host.h"
+#include "src/app/Logging.h"
 #include "src/host/bridge/WindowLabels.h"
 #include "src/host/instance/InstanceGuard.h"
 #include "src/host/instance/InstanceSocketPath.h"
@@ -26,8 +28,10 @@ void serveLaterLaunches(
     std::unique_ptr<host::InstanceGuard> guard = host::InstanceGuard::serve(std::move(listener));
     if (!guard)
         return;
-    QObject::connect(guard.get(), &host::InstanceGuard::launchedAgain, guard.get(),
-        [showMain = std::move(showMain)] { showMain(); });
+    QObject::connect(guard.get(), &host::InstanceGuard::launchedAgain, guard.get(), [showMain = std::move(showMain)] {
+        qCInfo(lcApp) << "a later launch asks for the main window";
+        showMain();
+    });
     // Held until the process ends; releasing it deletes the socket file.
     state.manage(std::shared_ptr<host::InstanceGuard>(std::move(guard)));
 }
@@ -38,6 +42,10 @@ int main(int argc, char *argv[])
 {
     // As the system gave it, before QApplication takes its own options out.
     const QByteArrayList arguments(argv, argv + argc);
+    // Answered without a display and without reaching a running copy.
+    if (const app::LaunchRequest request = app::readCommandLine(arguments);
+        request.action != app::LaunchRequest::Action::run)
+        return app::answerWithoutRunning(request, stdout, stderr);
     // Before QApplication, which needs the display: a later launch hands over without one.
     host::InstanceClaim claim
         = host::claimSingleInstance(host::instanceSocketPath(QString::fromUtf8(build::applicationId)), arguments);
@@ -48,6 +56,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(build::productName));
     QApplication::setApplicationVersion(QString::fromUtf8(build::version));
+    // Ties the windows to the launcher entry, which is named after the identifier.
+    QApplication::setDesktopFileName(QString::fromUtf8(build::applicationId));
 
     // One store and one network transport for the whole process, shared by both windows.
     SettingsStore store(SettingsStore::defaultFilePath());

@@ -10,5 +10,6 @@ extern const char *const applicationId;
 extern const char *const serviceBaseUrl;
 extern const char *const updateFeedUrl;
 extern const char *const updatePublicKey;
+extern const char *const bundleMarker;
 
 } // namespace parlora::build

@@ -6,6 +6,10 @@ set(PARLORA_SERVICE_BASE_URL "http://127.0.0.1:8787" CACHE STRING "Dictation ser
 set(PARLORA_UPDATE_FEED_URL "https://updates.parlora.invalid" CACHE STRING "Update feed origin")
 set(PARLORA_UPDATE_PUBLIC_KEY "" CACHE STRING "minisign public key (base64) of update packages")
 option(PARLORA_RELEASE "Release build: refuse insecure service origins" OFF)
+# A bundle is the folder of the executable; this file beside it says the folder updates itself.
+# Copies installed elsewhere (a package, cmake --install) are left to the package manager.
+set(PARLORA_BUNDLE_MARKER ".parlora-bundle" CACHE STRING "File that marks a self-updating bundle folder")
+set(PARLORA_RELEASE_DATE "2026-12-16" CACHE STRING "Release date of this version (YYYY-MM-DD), for AppStream")
 
 # The bearer token travels to the service origin, so a release may only talk TLS, or stay on
 # this machine.

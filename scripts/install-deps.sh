@@ -19,6 +19,9 @@ packages=(
   # run-time and test tools
   xvfb xauth x11-utils xdotool openbox xcompmgr trayer dbus-daemon
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-pulseaudio
+  # the icon sizes, drawn at build time; the desktop's validators of what gets installed
+  librsvg2-bin desktop-file-utils appstream
   minisign
   # what a screen reader talks to, for the accessibility tests
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0

@@ -95,12 +95,12 @@ void EndToEndFixture::startService(const QStringList &extraArguments)
         << service.transcript();
 }
 
-void EndToEndFixture::startApp(const QProcessEnvironment &extra)
+void EndToEndFixture::startApp(const QProcessEnvironment &extra, const QString &program)
 {
     QProcessEnvironment values = environment();
     values.insert(extra);
     app.setEnvironment(values);
-    ASSERT_TRUE(app.start(PARLORA_EXECUTABLE, {}));
+    ASSERT_TRUE(app.start(program.isEmpty() ? QStringLiteral(PARLORA_EXECUTABLE) : program, {}));
     // The pill's shortcut is registered by then.
     ASSERT_TRUE(app.waitForLine("parlora.app: started")) << app.transcript();
     ASSERT_FALSE(app.saw("handed this launch to the running copy")) << "another parlora is running";

@@ -34,8 +34,9 @@ protected:
     void writeSettings(const QJsonObject &values) const;
 
     void startService(const QStringList &extraArguments = {});
-    // `extra` adds to (or replaces) the app's environment.
-    void startApp(const QProcessEnvironment &extra = {});
+    // `extra` adds to (or replaces) the app's environment; `program` is the built parlora unless
+    // given.
+    void startApp(const QProcessEnvironment &extra = {}, const QString &program = {});
     void focusTarget();
 
     // Waits until the microphone is open, so that no word is spoken into the void.

@@ -104,7 +104,7 @@ TEST_F(ParloraProcess, ALaterLaunchHandsOverWithoutADisplayAndTheRunningCopyShow
     environment.remove("WAYLAND_DISPLAY");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     later.setProcessEnvironment(environment);
-    later.start(PARLORA_EXECUTABLE, { "--again" });
+    later.start(PARLORA_EXECUTABLE, {});
     ASSERT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning; }));
     EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(later.exitCode(), 0);

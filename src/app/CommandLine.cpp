@@ -1,0 +1,147 @@
+#include "src/app/CommandLine.h"
+
+#include "base/BuildConfig.h"
+
+#include <QByteArrayView>
+
+#include <algorithm>
+#include <iterator>
+
+namespace parlora::app {
+namespace {
+
+using Action = LaunchRequest::Action;
+
+enum class Owner { parlora, qt };
+
+// How an option takes its value: not at all, as the next word, after '=' in the same word, or
+// either way.
+enum class Takes { nothing, nextWord, afterEquals, either };
+
+struct KnownOption {
+    Owner owner;
+    // Qt's are spelled with one dash, and Qt takes them with two as well.
+    QByteArrayView name;
+    QByteArrayView shortName;
+    Takes takes;
+    Action action;
+    const char *help;
+};
+
+constexpr KnownOption ownOption(QByteArrayView shortName, QByteArrayView name, Action action, const char *help)
+{
+    return { Owner::parlora, name, shortName, Takes::nothing, action, help };
+}
+
+constexpr KnownOption qtOption(QByteArrayView name, Takes takes)
+{
+    return { Owner::qt, name, {}, takes, Action::run, nullptr };
+}
+
+// Every option a launch may carry. Qt's are read by QGuiApplication, QApplication and the X11
+// platform plugin; here they are only stepped over.
+constexpr KnownOption knownOptions[] = {
+    ownOption("-h", "--help", Action::showHelp, "Show this help and exit."),
+    ownOption("-v", "--version", Action::showVersion, "Show the version and exit."),
+    qtOption("-platform", Takes::nextWord),
+    qtOption("-platformpluginpath", Takes::nextWord),
+    qtOption("-platformtheme", Takes::nextWord),
+    qtOption("-plugin", Takes::nextWord),
+    qtOption("-qwindowgeometry", Takes::nextWord),
+    qtOption("-geometry", Takes::nextWord),
+    qtOption("-qwindowicon", Takes::nextWord),
+    qtOption("-icon", Takes::nextWord),
+    qtOption("-qwindowtitle", Takes::nextWord),
+    qtOption("-title", Takes::nextWord),
+    qtOption("-session", Takes::nextWord),
+    qtOption("-display", Takes::nextWord),
+    qtOption("-name", Takes::nextWord),
+    qtOption("-style", Takes::either),
+    qtOption("-stylesheet", Takes::either),
+    qtOption("-qmljsdebugger", Takes::afterEquals),
+    qtOption("-dialogs", Takes::afterEquals),
+    qtOption("-fontengine", Takes::afterEquals),
+    qtOption("-reverse", Takes::nothing),
+    qtOption("-widgetcount", Takes::nothing),
+    qtOption("-testability", Takes::nothing),
+    qtOption("-nograb", Takes::nothing),
+    qtOption("-dograb", Takes::nothing),
+    qtOption("-sync", Takes::nothing),
+};
+
+bool spells(const KnownOption &option, QByteArrayView name)
+{
+    if (name == option.name || (!option.shortName.empty() && name == option.shortName))
+        return true;
+    return option.owner == Owner::qt && name.startsWith("--") && name.sliced(1) == option.name;
+}
+
+const KnownOption *findOption(QByteArrayView name)
+{
+    const auto found = std::find_if(
+        std::begin(knownOptions), std::end(knownOptions), [name](const KnownOption &o) { return spells(o, name); });
+    return found == std::end(knownOptions) ? nullptr : found;
+}
+
+QByteArray helpText()
+{
+    QByteArray text = "Usage: parlora [options]\n"
+                      "Dictation in any application: press the shortcut, speak, and the text is typed.\n\n"
+                      "Options:\n";
+    for (const KnownOption &option : knownOptions) {
+        if (option.owner != Owner::parlora)
+            continue;
+        const QByteArray names = option.shortName.toByteArray() + ", " + option.name.toByteArray();
+        text += "  " + names.leftJustified(16) + option.help + '\n';
+    }
+    text += "\nQt's own options (such as -platform, -display, -style and -session) are passed on to Qt.\n"
+            "A launch while Parlora runs shows the window of the running copy.\n";
+    return text;
+}
+
+} // namespace
+
+LaunchRequest readCommandLine(const QByteArrayList &arguments)
+{
+    LaunchRequest request;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray &word = arguments[i];
+        if (!word.startsWith('-'))
+            continue;
+        const qsizetype equals = word.indexOf('=');
+        const QByteArrayView name = QByteArrayView(word).first(equals < 0 ? word.size() : equals);
+        const KnownOption *option = findOption(name);
+        // Known, and its value given the way it takes one.
+        const bool takenAsGiven = equals < 0
+            ? option && option->takes != Takes::afterEquals
+            : option && (option->takes == Takes::afterEquals || option->takes == Takes::either);
+        if (!takenAsGiven)
+            return { Action::refuse, word };
+        if (equals < 0 && (option->takes == Takes::nextWord || option->takes == Takes::either))
+            ++i;
+        if (request.action == Action::run)
+            request.action = option->action;
+    }
+    return request;
+}
+
+int answerWithoutRunning(const LaunchRequest &request, std::FILE *out, std::FILE *err)
+{
+    switch (request.action) {
+    case Action::showHelp:
+        std::fputs(helpText().constData(), out);
+        return 0;
+    case Action::showVersion:
+        std::fprintf(out, "%s %s\n", build::productName, build::version);
+        return 0;
+    case Action::refuse:
+        std::fprintf(err, "parlora: unknown option '%s'\nTry 'parlora --help' for more information.\n",
+            request.unknownOption.constData());
+        return 2;
+    case Action::run:
+        break;
+    }
+    return 0;
+}
+
+} // namespace parlora::app

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+#include <cstdio>
+
+namespace parlora::app {
+
+// What a launch asks for on its command line.
+struct LaunchRequest {
+    enum class Action {
+        // Start, or hand the launch over to the running copy.
+        run,
+        showHelp,
+        showVersion,
+        // An option that neither Parlora nor Qt knows, in `unknownOption`.
+        refuse,
+    };
+
+    Action action = Action::run;
+    QByteArray unknownOption;
+
+    friend bool operator==(const LaunchRequest &, const LaunchRequest &) = default;
+};
+
+// Reads the command line as the system gave it (program first), before anything opens the display
+// or the single-instance socket. Qt's own options, with their values, are left for Qt; words that
+// do not start with '-' are not options.
+LaunchRequest readCommandLine(const QByteArrayList &arguments);
+
+// Answers a request that does not run the program on `out` (help, version) or `err` (a refusal),
+// and returns the process's exit status.
+int answerWithoutRunning(const LaunchRequest &request, std::FILE *out, std::FILE *err);
+
+} // namespace parlora::app
