@@ -1,5 +1,6 @@
 #include "tools/dev-signin/DevSignIn.h"
 
+#include "base/WholeFile.h"
 #include "tools/dev-signin/Logging.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/settings/SettingsKeys.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace parlora {
 namespace {
@@ -28,10 +28,8 @@ std::optional<QString> readOrCreatePassword(const QString &path, QString *error)
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
     const QString password = QString::fromLatin1(random.toBase64(QByteArray::Base64UrlEncoding));
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly) || file.write(password.toUtf8()) < 0
-        || !file.commit()) {
-        *error = "cannot write " + path + ": " + file.errorString();
+    if (const auto written = writeWholeFile(path, password.toUtf8(), ownerOnly); !written) {
+        *error = "cannot write " + path + ": " + written.error();
         return std::nullopt;
     }
     return password;

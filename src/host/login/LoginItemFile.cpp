@@ -1,11 +1,11 @@
 #include "src/host/login/LoginItemFile.h"
 
+#include "base/WholeFile.h"
 #include "src/host/login/Logging.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -95,9 +95,10 @@ Result<Done, QString> LoginItemFile::writeFile() const
         return err(systemError(code));
 
     // Written whole or not at all: the desktop may read it at any moment.
-    QSaveFile file(where.value() + '/' + m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content()) < 0 || !file.commit())
-        return err(file.errorString());
+    const auto written = writeWholeFile(where.value() + '/' + m_fileName, content(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (!written)
+        return err(written.error());
     return Done {};
 }
 

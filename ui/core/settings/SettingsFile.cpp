@@ -1,5 +1,6 @@
 #include "ui/core/settings/SettingsFile.h"
 
+#include "base/WholeFile.h"
 #include "ui/core/settings/Logging.h"
 
 #include <QDateTime>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <chrono>
@@ -84,15 +84,10 @@ void write(const QString &path, const QJsonObject &object)
 {
     if (!makeFolderFor(path))
         return;
-    // The file holds the bearer token: restrict it before the first byte is written.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnlyFile)) {
-        qCWarning(lcSettings) << "cannot write" << path << file.errorString();
-        return;
-    }
-    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        qCWarning(lcSettings) << "cannot write" << path << file.errorString();
+    // The file holds the bearer token: owner only from the first byte.
+    const auto written = writeWholeFile(path, QJsonDocument(object).toJson(QJsonDocument::Indented), ownerOnlyFile);
+    if (!written)
+        qCWarning(lcSettings) << "cannot write" << path << written.error();
 }
 
 CrossProcessLock::CrossProcessLock(const QString &path)
