@@ -17,7 +17,7 @@ packages=(
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-xkb-dev libxcb-xtest0-dev libxtst-dev
   libgtest-dev libgmock-dev
   # run-time and test tools
-  xvfb xauth x11-utils xdotool openbox xcompmgr trayer dbus-daemon
+  xvfb xauth x11-utils xdotool xrestop openbox xcompmgr trayer dbus-daemon
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-pulseaudio
   # the icon sizes, drawn at build time; the desktop's validators of what gets installed
