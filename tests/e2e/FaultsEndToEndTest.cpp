@@ -93,11 +93,12 @@ TEST_F(FaultsEndToEnd, TokenRevokedWhileSpeakingAsksForASignIn)
     }));
     expectFailedWith(QStringLiteral("Sign in to Parlora first"));
     EXPECT_TRUE(app.saw(R"("POST" "/v1/transcribe" failed: 401 "unauthorized")")) << app.transcript();
-    // The main window comes forward for the sign-in.
+    // The main window signs out and comes forward for the sign-in.
     EXPECT_TRUE(waitUntil([&] {
         const QList<XWindow> windows = visibleWindows(app.pid(), "^Parlora$");
         return windows.contains(focusedWindow());
     })) << "the main window did not come forward";
+    EXPECT_TRUE(waitUntil([&] { return !settings().contains("parlora.token"); }, 5s)) << "still signed in";
 }
 
 class ServerErrorEndToEnd : public FaultsEndToEnd

@@ -348,6 +348,7 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
         transcriptAnswer = c.answer;
         host.copied.clear();
         host.mainOpened = 0;
+        host.emitted.clear();
         press(0);
         speak();
         release(1200);
@@ -360,6 +361,10 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
         ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
         EXPECT_EQ(host.text, c.text);
         EXPECT_EQ(host.mainOpened > 0, c.opensMain);
+        // Only the main window removes the token; it is told to sign out.
+        const bool expired = std::any_of(host.emitted.begin(), host.emitted.end(),
+            [](const auto &event) { return event.first == "parlora://session-expired"; });
+        EXPECT_EQ(expired, c.opensMain);
         EXPECT_FALSE(host.holds(escape));
     }
 }

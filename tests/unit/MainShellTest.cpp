@@ -138,6 +138,19 @@ TEST_F(MainShellTest, SignOutRemovesOnlyTheTokenAndKeepsTabAndPage)
     EXPECT_EQ(sentAuthorization(), "Bearer new-tok");
 }
 
+TEST_F(MainShellTest, ASessionThatExpiredInThePillSignsOut)
+{
+    store().set("parlora.token", "tok");
+    storeChoices();
+    shell.start();
+
+    adapter.deliver("parlora://session-expired", QJsonValue());
+    ASSERT_TRUE(waitUntil([&] { return shell.view() == "signed-out"; }));
+    EXPECT_FALSE(store().get("parlora.token"));
+    for (const auto &[key, value] : choices.asKeyValueRange())
+        EXPECT_EQ(store().get(key), value) << key.toStdString();
+}
+
 TEST_F(MainShellTest, AccountDeletionRemovesAllSixKeysAndClosesThePage)
 {
     store().set("parlora.token", "tok");

@@ -1,10 +1,12 @@
 #include "ui/main/MainShell.h"
 
+#include "ui/core/errors/SessionExpired.h"
 #include "ui/core/settings/KeyMigration.h"
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/main/DesktopAdapter.h"
 #include "ui/main/Footer.h"
+#include "ui/main/Logging.h"
 #include "ui/main/Screens.h"
 
 namespace parlora {
@@ -39,6 +41,13 @@ void MainShell::start()
     for (const auto key : settings_keys::all)
         keys.append(key);
     migrateKeys(store(), keys);
+    // Without the listener the window would come forward still signed in with a dead token.
+    const auto listening = m_adapter.listen(sessionExpiredEvent, whenAlive(this, [this](const QJsonValue &) {
+        if (signedIn())
+            signOut();
+    }));
+    if (!listening)
+        qCWarning(lcMain) << "cannot listen to" << sessionExpiredEvent << listening.error().message;
     m_startedUp = true;
     setToken(store().get(settings_keys::token));
 }

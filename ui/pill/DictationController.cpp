@@ -1,5 +1,6 @@
 #include "ui/pill/DictationController.h"
 
+#include "ui/core/errors/SessionExpired.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/Logging.h"
@@ -194,6 +195,7 @@ void DictationController::fail(const Error &error)
 {
     if (isUnauthorized(error)) {
         finish(PillStatus::of(PillStatus::Kind::signed_out));
+        m_host.emitEvent(sessionExpiredEvent, QJsonValue());
         m_host.openMain();
         return;
     }
