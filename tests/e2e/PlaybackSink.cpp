@@ -1,5 +1,6 @@
 #include "tests/e2e/PlaybackSink.h"
 
+#include "tests/support/Await.h"
 #include "tests/support/DesktopTools.h"
 
 #include <QFile>
@@ -59,7 +60,8 @@ bool PlaybackSink::listen()
     m_recorder.start(QStringLiteral("parec"),
         { "--device=" + sinkName + ".monitor", "--raw", "--format=s16le", "--rate=" + QString::number(sampleRate),
             "--channels=1", "--latency-msec=20" });
-    return m_recorder.waitForStarted();
+    // Started, parec still takes a moment to connect: what plays before then would be lost.
+    return m_recorder.waitForStarted() && waitUntil([&] { return recordedSeconds() > 0; });
 }
 
 QByteArray PlaybackSink::recorded() const
@@ -80,6 +82,7 @@ HeardSound PlaybackSink::heard() const
     qsizetype loud = 0;
     qsizetype first = -1;
     qsizetype last = -1;
+    std::string timeline;
     for (qsizetype frame = 0; frame < frames; ++frame) {
         bool isLoud = false;
         for (int at = 0; at < frameSamples && !isLoud; ++at) {
@@ -87,14 +90,17 @@ HeardSound PlaybackSink::heard() const
             std::memcpy(&sample, bytes.constData() + (frame * frameSamples + at) * bytesPerSample, sizeof sample);
             isLoud = std::abs(int(sample)) >= loudSample;
         }
+        if (frame % 10 == 0)
+            timeline += '.';
         if (!isLoud)
             continue;
+        timeline.back() = '#';
         ++loud;
         first = first < 0 ? frame : first;
         last = frame;
     }
     const double frameSeconds = double(frameSamples) / sampleRate;
-    return { double(loud) * frameSeconds, first < 0 ? 0 : double(last - first + 1) * frameSeconds };
+    return { double(loud) * frameSeconds, first < 0 ? 0 : double(last - first + 1) * frameSeconds, timeline };
 }
 
 std::string PlaybackSink::transcript() const

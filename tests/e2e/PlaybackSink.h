@@ -14,6 +14,8 @@ struct HeardSound {
     double loudSeconds = 0;
     // From the first loud frame to the end of the last one.
     double spanSeconds = 0;
+    // One mark a tenth of a second, '#' where it sounded, for failure messages.
+    std::string timeline;
 };
 
 // A PulseAudio null sink made the test session's default output while it lives, so that whatever
@@ -28,7 +30,7 @@ public:
     PlaybackSink &operator=(const PlaybackSink &) = delete;
 
     bool start();
-    // Starts recording the monitor from now on.
+    // Records the monitor from now on: returns once the first of it has come.
     bool listen();
     // How much of the monitor has been recorded so far.
     double recordedSeconds() const;

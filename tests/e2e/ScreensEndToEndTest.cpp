@@ -171,10 +171,9 @@ TEST_F(ScreensEndToEnd, HoldingTheTalkButtonShowsCopiesAndCountsTheSpeechWhichHi
     // The recording holds the speech between short silences, and pauses between its words.
     const HeardSound heard = speakers.heard();
     const std::string figures = "a recording of " + std::to_string(audioSeconds) + " s sounded for "
-        + std::to_string(heard.loudSeconds) + " s over " + std::to_string(heard.spanSeconds) + " s";
+        + std::to_string(heard.loudSeconds) + " s over " + std::to_string(heard.spanSeconds) + " s: " + heard.timeline;
     EXPECT_GE(heard.spanSeconds, 0.6 * audioSeconds) << figures;
-    EXPECT_GE(heard.loudSeconds, 0.4 * audioSeconds) << figures;
-    std::cout << figures << "\n";
+    EXPECT_GE(heard.loudSeconds, 0.5 * audioSeconds) << figures;
 }
 
 TEST_F(ScreensEndToEnd, TheDictionarySavedOnItsTabSpellsTheNextDictation)
