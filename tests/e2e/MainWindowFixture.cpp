@@ -8,8 +8,6 @@ namespace parlora::test {
 
 namespace {
 
-// Further than any control of a screen.
-constexpr int longestTabChain = 40;
 // More than the longest screen is tall.
 constexpr int longestScroll = 40;
 
@@ -60,24 +58,6 @@ void MainWindowFixture::pressMovingFocusTo(const QString &key, const QString &ro
     ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) { return isFocused(tree, role, name); }))
         << key.toStdString() << " did not take the focus to " << described(role, name) << "\n"
         << lastTree.dump();
-}
-
-void MainWindowFixture::tabTo(const QString &role, const QString &name)
-{
-    ASSERT_TRUE(waitForTree([](const AccessibleTree &) { return true; })) << bus.transcript();
-    for (int pressed = 0; pressed < longestTabChain; ++pressed) {
-        const auto before = lastTree.focused();
-        ASSERT_TRUE(xdotool({ "key", "Tab" }));
-        // The focus has moved on once the tree says so: it never stays where it was.
-        ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) {
-            const auto now = tree.focused();
-            return now && (!before || now->described() != before->described() || now->extents != before->extents);
-        })) << "Tab did not move the focus\n"
-            << lastTree.dump();
-        if (isFocused(lastTree, role, name))
-            return;
-    }
-    FAIL() << "Tab never reached " << described(role, name) << "\n" << lastTree.dump();
 }
 
 void MainWindowFixture::scrollIntoSight(const QString &role, const QString &name)

@@ -24,8 +24,6 @@ protected:
     void waitForShown(const QString &role, const QString &name);
     // Presses `key` and waits until the focus is on the object `role` named `name`.
     void pressMovingFocusTo(const QString &key, const QString &role, const QString &name);
-    // Presses Tab until the focus reaches the object, as far away in the chain as it may be.
-    void tabTo(const QString &role, const QString &name);
     // Turns the mouse wheel over the window until the object is in sight.
     void scrollIntoSight(const QString &role, const QString &name);
     // The middle of the object, scrolled into sight.

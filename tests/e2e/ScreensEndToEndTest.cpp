@@ -63,33 +63,29 @@ protected:
             << app.transcript();
     }
 
-    // Holds the talk button down with the pointer while `spoken` plays into the microphone, and
-    // returns the text that the result card shows.
-    QString dictateWithThePointer(const QString &spoken)
+    // Holds the talk button down with the pointer while `spoken` plays into the microphone; `shown`
+    // is the text that the result card then shows.
+    void dictateWithThePointer(const QString &spoken, QString &shown)
     {
         const QString speech = speechFile(spoken);
         const qsizetype opened = app.count("capturing from");
-        EXPECT_NO_FATAL_FAILURE(pointAt("push button", talkButton));
-        EXPECT_TRUE(xdotool({ "mousedown", "1" }));
-        EXPECT_TRUE(waitUntil([&] { return app.count("capturing from") > opened; }))
+        ASSERT_NO_FATAL_FAILURE(pointAt("push button", talkButton));
+        ASSERT_TRUE(xdotool({ "mousedown", "1" }));
+        ASSERT_TRUE(waitUntil([&] { return app.count("capturing from") > opened; }))
             << "holding the talk button did not open the microphone\n"
             << app.transcript();
-        sayFile(speech);
-        EXPECT_TRUE(xdotool({ "mouseup", "1" }));
-        const bool arrived = waitForTree([&](const AccessibleTree &tree) {
+        ASSERT_NO_FATAL_FAILURE(sayFile(speech));
+        ASSERT_TRUE(xdotool({ "mouseup", "1" }));
+        ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) {
             const auto result = tree.findAnywhere("text", transcribedText);
             return result && hasMostWordsOf(result->text, spoken);
-        });
-        EXPECT_TRUE(arrived) << "the result card did not show the speech\n"
-                             << lastTree.dump() << "\n"
-                             << app.transcript() << "\n"
-                             << service.transcript();
-        if (!arrived)
-            return {};
+        })) << "the result card did not show the speech\n"
+            << lastTree.dump() << "\n"
+            << app.transcript() << "\n"
+            << service.transcript();
         // Under the other cards: the user scrolls down to it.
-        EXPECT_NO_FATAL_FAILURE(scrollIntoSight("text", transcribedText));
-        const auto result = lastTree.find("text", transcribedText);
-        return result ? result->text : QString();
+        ASSERT_NO_FATAL_FAILURE(scrollIntoSight("text", transcribedText));
+        shown = lastTree.find("text", transcribedText)->text;
     }
 
     QJsonObject ask(const QString &path) const
@@ -126,8 +122,8 @@ TEST_F(ScreensEndToEnd, HoldingTheTalkButtonShowsCopiesAndCountsTheSpeechWhichHi
     EXPECT_EQ(lastTree.find("progress bar", "Weekly word usage")->description, "0 / 100,000 words this week");
     ASSERT_TRUE(lastTree.find("check box", "Auto-copy")->has("checked")) << "auto-copy is on from the start";
 
-    const QString text = dictateWithThePointer(sentence);
-    ASSERT_FALSE(text.isEmpty());
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(dictateWithThePointer(sentence, text));
     EXPECT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text() == text; }))
         << "clipboard: " << QGuiApplication::clipboard()->text().toStdString();
 
@@ -200,7 +196,8 @@ TEST_F(ScreensEndToEnd, TheDictionarySavedOnItsTabSpellsTheNextDictation)
 
     ASSERT_NO_FATAL_FAILURE(click("page tab", "Record"));
     ASSERT_NO_FATAL_FAILURE(waitForRecordScreen());
-    const QString text = dictateWithThePointer(sentence);
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(dictateWithThePointer(sentence, text));
     for (const QString &term : terms)
         EXPECT_TRUE(text.contains(term)) << text.toStdString();
 }
@@ -223,8 +220,8 @@ TEST_F(ScreensEndToEnd, PrivacySettingsStopSavingRecordingsThenDeleteTheHistoryA
 
     ASSERT_NO_FATAL_FAILURE(click("page tab", "Record"));
     ASSERT_NO_FATAL_FAILURE(waitForRecordScreen());
-    const QString text = dictateWithThePointer(sentence);
-    ASSERT_FALSE(text.isEmpty());
+    QString text;
+    ASSERT_NO_FATAL_FAILURE(dictateWithThePointer(sentence, text));
     const QJsonArray entries = history();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_FALSE(entries.first().toObject().value("has_audio").toBool()) << json(entries.first().toObject());
