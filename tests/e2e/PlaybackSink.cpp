@@ -103,9 +103,4 @@ HeardSound PlaybackSink::heard() const
     return { double(loud) * frameSeconds, first < 0 ? 0 : double(last - first + 1) * frameSeconds, timeline };
 }
 
-std::string PlaybackSink::transcript() const
-{
-    return runTool(QStringLiteral("pactl"), { "list", "short", "sink-inputs" }).value_or("pactl failed").toStdString();
-}
-
 } // namespace parlora::test

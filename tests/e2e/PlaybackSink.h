@@ -35,7 +35,6 @@ public:
     // How much of the monitor has been recorded so far.
     double recordedSeconds() const;
     HeardSound heard() const;
-    std::string transcript() const;
 
 private:
     QByteArray recorded() const;
