@@ -60,10 +60,9 @@ public:
 
     // True while a row is available.
     bool step();
-    void run()
-    {
-        while (step()) { }
-    }
+    // Steps to the end and makes the statement ready to be bound and run again: SQLite refuses new
+    // bindings until then.
+    void run();
 
     // Columns are numbered from 0.
     std::int64_t integer(int column) const;

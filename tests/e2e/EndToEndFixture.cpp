@@ -9,10 +9,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -27,16 +31,6 @@ QStringList wordsOf(const QString &text)
     return text.toLower().split(QRegularExpression(QStringLiteral("[^a-z']+")), Qt::SkipEmptyParts);
 }
 
-// Speech recognition may miss a word or two of synthetic speech.
-bool hasMostWordsOf(const QString &received, const QString &spoken)
-{
-    const QStringList got = wordsOf(received);
-    const QStringList expected = wordsOf(spoken);
-    const auto found
-        = std::count_if(expected.begin(), expected.end(), [&](const QString &word) { return got.contains(word); });
-    return found * 3 >= expected.size() * 2;
-}
-
 // Either half of a secret is enough to give it away: a log that shortens it leaks it too.
 bool leaks(const WatchedProcess &process, const QString &secret)
 {
@@ -49,6 +43,15 @@ bool leaks(const WatchedProcess &process, const QString &secret)
 bool xdotool(const QStringList &arguments)
 {
     return runTool(QStringLiteral("xdotool"), arguments).has_value();
+}
+
+bool hasMostWordsOf(const QString &received, const QString &spoken)
+{
+    const QStringList got = wordsOf(received);
+    const QStringList expected = wordsOf(spoken);
+    const auto found
+        = std::count_if(expected.begin(), expected.end(), [&](const QString &word) { return got.contains(word); });
+    return found * 3 >= expected.size() * 2;
 }
 
 QProcessEnvironment EndToEndFixture::environment() const
@@ -95,6 +98,30 @@ void EndToEndFixture::startService(const QStringList &extraArguments)
         << service.transcript();
 }
 
+ServiceAnswer EndToEndFixture::askService(
+    const QByteArray &verb, const QString &path, const QString &token, const QJsonObject &body) const
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(serviceUrl + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    const QByteArray payload = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson();
+    std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, verb, payload));
+    if (!waitUntil([&] { return reply->isFinished(); }))
+        return {};
+    return { reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+        QJsonDocument::fromJson(reply->readAll()).object() };
+}
+
+QString EndToEndFixture::createAccount(const QString &email, const QString &password) const
+{
+    const ServiceAnswer answer
+        = askService("POST", "/v1/auth/register", {}, { { "email", email }, { "password", password } });
+    EXPECT_EQ(answer.status, 201) << QJsonDocument(answer.body).toJson().data();
+    return answer.body.value("access_token").toString();
+}
+
 void EndToEndFixture::startApp(const QProcessEnvironment &extra, const QString &program)
 {
     QProcessEnvironment values = environment();
@@ -129,6 +156,21 @@ void EndToEndFixture::say(const QString &text)
 {
     WatchedProcess speaker;
     ASSERT_TRUE(speaker.start(MIC_SAY, { text }));
+    ASSERT_TRUE(waitUntil([&] { return !speaker.isRunning(); })) << speaker.transcript();
+}
+
+QString EndToEndFixture::speechFile(const QString &text) const
+{
+    const QString path = home.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".wav");
+    // The voice of mic-say.sh.
+    EXPECT_TRUE(runTool("espeak-ng", { "-v", "en-us", "-w", path, text })) << "espeak-ng failed";
+    return path;
+}
+
+void EndToEndFixture::sayFile(const QString &wav)
+{
+    WatchedProcess speaker;
+    ASSERT_TRUE(speaker.start(MIC_SAY, { "--wav", wav }));
     ASSERT_TRUE(waitUntil([&] { return !speaker.isRunning(); })) << speaker.transcript();
 }
 

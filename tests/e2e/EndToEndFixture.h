@@ -17,6 +17,14 @@
 namespace parlora::test {
 
 bool xdotool(const QStringList &arguments);
+// Speech recognition may miss a word or two of synthetic speech.
+bool hasMostWordsOf(const QString &received, const QString &spoken);
+
+// What the reference service answered a request that a test made itself.
+struct ServiceAnswer {
+    int status = 0;
+    QJsonObject body;
+};
 
 // What the end-to-end tests share: a private home, the reference service on 127.0.0.1, the parlora
 // app, a focused target app, and the steps of a dictation into it.
@@ -34,6 +42,11 @@ protected:
     void writeSettings(const QJsonObject &values) const;
 
     void startService(const QStringList &extraArguments = {});
+    // A request of the test's own, beside the app's; `token` signs it when given.
+    ServiceAnswer askService(
+        const QByteArray &verb, const QString &path, const QString &token = {}, const QJsonObject &body = {}) const;
+    // Returns the new account's token.
+    QString createAccount(const QString &email, const QString &password) const;
     // `extra` adds to (or replaces) the app's environment; `program` is the built parlora unless
     // given.
     void startApp(const QProcessEnvironment &extra = {}, const QString &program = {});
@@ -43,6 +56,9 @@ protected:
     void waitForMicrophone();
     // Plays `text` into the virtual microphone and returns once it has been heard.
     void say(const QString &text);
+    // Speech of `text` in a WAV file, made ahead so that sayFile starts at once.
+    QString speechFile(const QString &text) const;
+    void sayFile(const QString &wav);
     bool sawStatus(const QString &start) const { return app.saw("parlora.pill: status: \"" + start); }
     QStringList fieldChanges() const { return target.linesAfter("text:"); }
     // Waits for the dictated text to arrive in the target's field, pasted at once, and for the

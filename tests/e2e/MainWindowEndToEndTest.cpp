@@ -1,20 +1,13 @@
 // The main window as a user drives it with the keyboard alone, and as a screen reader sees it: the
 // parlora app against the reference service on 127.0.0.1, keys pressed with xdotool, the window
 // read from outside the process over the accessibility bus.
-#include "tests/e2e/AccessibilityBus.h"
-#include "tests/e2e/EndToEndFixture.h"
+#include "tests/e2e/MainWindowFixture.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QFile>
-#include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUuid>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 using namespace parlora::test;
 
@@ -29,16 +22,15 @@ QString randomPassword()
     return QUuid::createUuid().toString(QUuid::Id128).left(16);
 }
 
-class MainWindowEndToEnd : public EndToEndFixture
+class MainWindowEndToEnd : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
         ASSERT_NO_FATAL_FAILURE(startService());
-        ASSERT_TRUE(bus.start()) << bus.transcript();
         ASSERT_NO_FATAL_FAILURE(writeSettings(otherSettings));
-        ASSERT_NO_FATAL_FAILURE(startApp(bus.clientEnvironment()));
+        ASSERT_NO_FATAL_FAILURE(startWindow());
         // Signed out, the focus starts in the e-mail field of the focused window.
         ASSERT_TRUE(waitForTree([](const AccessibleTree &tree) {
             const auto window = tree.find("frame", "Parlora");
@@ -59,34 +51,6 @@ protected:
             { { "app", &app }, { "service", &service } });
     }
 
-    static bool isFocused(const AccessibleTree &tree, const QString &role, const QString &name)
-    {
-        const auto focused = tree.focused();
-        return focused && focused->role == role && focused->name == name;
-    }
-
-    // Reads the window's tree until `holds` is true of it; the last one read stays for failure
-    // messages.
-    bool waitForTree(const std::function<bool(const AccessibleTree &)> &holds)
-    {
-        return waitUntil([&] {
-            const auto tree = bus.treeOf(app.pid());
-            if (tree)
-                lastTree = *tree;
-            return tree && holds(*tree);
-        });
-    }
-
-    // Presses `key` and waits until the focus is on the control `role` named `name`.
-    void pressMovingFocusTo(const QString &key, const QString &role, const QString &name)
-    {
-        ASSERT_TRUE(xdotool({ "key", key }));
-        ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) { return isFocused(tree, role, name); }))
-            << key.toStdString() << " did not take the focus to " << role.toStdString() << " \"" << name.toStdString()
-            << "\"\n"
-            << lastTree.dump();
-    }
-
     // Types into the focused e-mail field and waits until the field holds the text.
     void typeEmail()
     {
@@ -95,17 +59,6 @@ protected:
             const auto field = tree.find("text", "Email");
             return field && field->text == email;
         })) << lastTree.dump();
-    }
-
-    // From a file, so that no command line holds it.
-    void typeSecret(const QString &secret)
-    {
-        const QString path = home.filePath("typed");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(secret.toUtf8()) == secret.size());
-        file.close();
-        ASSERT_TRUE(xdotool({ "type", "--file", path }));
-        QFile::remove(path);
     }
 
     // Waits for the signed-in view on `record`, the keyboard on its tab, and for the token it
@@ -129,19 +82,6 @@ protected:
         return token;
     }
 
-    void createAccount()
-    {
-        QNetworkAccessManager network;
-        QNetworkRequest request(QUrl(serviceUrl + "/v1/auth/register"));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        const QByteArray body = QJsonDocument(QJsonObject { { "email", email }, { "password", password } }).toJson();
-        std::unique_ptr<QNetworkReply> reply(network.post(request, body));
-        ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
-        ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201) << reply->readAll().data();
-    }
-
-    AccessibilityBus bus;
-    AccessibleTree lastTree;
     const QString password = randomPassword();
     const QString wrongPassword = randomPassword();
     QString firstToken;
@@ -199,7 +139,7 @@ TEST_F(MainWindowEndToEnd, KeyboardAloneCreatesAnAccountSignsOutAndInAndTheStore
 
 TEST_F(MainWindowEndToEnd, TheCardNamesEachControlTabsThroughThemInOrderAndAlertsAWrongPassword)
 {
-    ASSERT_NO_FATAL_FAILURE(createAccount());
+    ASSERT_FALSE(createAccount(email, password).isEmpty());
     const QString footerNotice = "label: Parlora turns your voice into text through its dictation service. "
                                  "Your dictations are handled as the Privacy Policy describes.";
     EXPECT_EQ(lastTree.shown(),

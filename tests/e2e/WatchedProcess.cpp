@@ -2,6 +2,7 @@
 
 #include "tests/support/Await.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace parlora::test {
@@ -47,6 +48,11 @@ bool WatchedProcess::waitForLine(const QString &fragment, std::chrono::milliseco
 bool WatchedProcess::saw(const QString &fragment) const
 {
     return std::any_of(m_lines.begin(), m_lines.end(), [&](const QString &line) { return line.contains(fragment); });
+}
+
+qsizetype WatchedProcess::count(const QString &fragment) const
+{
+    return std::count_if(m_lines.begin(), m_lines.end(), [&](const QString &line) { return line.contains(fragment); });
 }
 
 QStringList WatchedProcess::linesAfter(const QString &prefix) const

@@ -26,6 +26,8 @@ public:
     // Runs the event loop until a line containing `fragment` has come; false after `patience`.
     bool waitForLine(const QString &fragment, std::chrono::milliseconds patience = std::chrono::seconds(30)) const;
     bool saw(const QString &fragment) const;
+    // How many lines so far contain `fragment`: the next one shows that it happened again.
+    qsizetype count(const QString &fragment) const;
     // Lines that start with `prefix`, with the prefix taken off.
     QStringList linesAfter(const QString &prefix) const;
     const QStringList &lines() const { return m_lines; }

@@ -244,13 +244,13 @@ TEST_F(ServiceApiTest, ToneAndDictionaryShapeTheSameRecording)
     EXPECT_TRUE(texts["formal"].startsWith("I would like to order a large pizza")) << texts["formal"].toStdString();
 
     auto stored = call<Dictionary>([&](auto done) {
-        user.putDictionary({ " Large Pizza ", "large pizza", "" }, done);
+        user.putDictionary({ " Large Pizza ", "large pizza", "", "ORDER" }, done);
     });
     ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored.value().terms, QStringList { "Large Pizza" });
+    EXPECT_EQ(stored.value().terms, QStringList({ "Large Pizza", "ORDER" }));
     auto spelled = transcribe(user, clip);
     ASSERT_TRUE(spelled.ok());
-    EXPECT_TRUE(spelled.value().text.contains("order a Large Pizza")) << spelled.value().text.toStdString();
+    EXPECT_TRUE(spelled.value().text.contains("ORDER a Large Pizza")) << spelled.value().text.toStdString();
 }
 
 TEST_F(ServiceApiTest, NoSpeechGivesAnEmptyText)

@@ -35,6 +35,8 @@ Column {
             color: Theme.text
             font.pixelSize: 16
             font.weight: Font.Bold
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Text {
@@ -44,6 +46,8 @@ Column {
             wrapMode: Text.Wrap
             color: Theme.muted
             font.pixelSize: Theme.fontSize
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 
