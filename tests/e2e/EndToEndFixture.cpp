@@ -161,7 +161,7 @@ void EndToEndFixture::say(const QString &text)
 
 QString EndToEndFixture::speechFile(const QString &text) const
 {
-    const QString path = home.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".wav");
+    QString path = home.filePath(QUuid::createUuid().toString(QUuid::Id128) + ".wav");
     // The voice of mic-say.sh.
     EXPECT_TRUE(runTool("espeak-ng", { "-v", "en-us", "-w", path, text })) << "espeak-ng failed";
     return path;

@@ -15,8 +15,8 @@ namespace {
 
 const QString sinkName = QStringLiteral("parlora_playback_sink");
 constexpr int sampleRate = 48000;
-constexpr int bytesPerSample = 2;
-constexpr int frameSamples = sampleRate / 100;
+constexpr qsizetype bytesPerSample = 2;
+constexpr qsizetype frameSamples = sampleRate / 100;
 // About -36 dBFS: well above what a decoder leaves of digital silence, well under speech.
 constexpr int loudSample = 512;
 
