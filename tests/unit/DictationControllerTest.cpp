@@ -57,7 +57,10 @@ public:
     void copy(const QString &dictated, Callback<Done, HostError> done) override
     {
         copied.append(dictated);
-        answer(done, Done {});
+        if (copyFailure)
+            answer(done, Result<Done, HostError>(err(*copyFailure)));
+        else
+            answer(done, Done {});
     }
     void openMain() override { ++mainOpened; }
     void rememberFocus(Callback<Done, HostError> done) override { answer(done, Done {}); }
@@ -84,6 +87,7 @@ public:
     QStringList calls;
     QStringList pasted;
     QStringList copied;
+    std::optional<HostError> copyFailure;
     QSet<QString> taken;
     int mainOpened = 0;
     std::deque<Callback<Done, HostError>> pendingPastes;
@@ -367,6 +371,18 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
         EXPECT_EQ(expired, c.opensMain);
         EXPECT_FALSE(host.holds(escape));
     }
+}
+
+TEST_F(DictationControllerTest, AFailedCopyAfterAFailedPasteIsNotReportedAsCopied)
+{
+    host.copyFailure = HostError::failure("The clipboard is not available.");
+    press(0);
+    speak();
+    release(1200);
+    ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
+    host.finishPaste(Result<Done, HostError>(err(HostError::failure("keys lost"))));
+    ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+    EXPECT_EQ(host.text, "The clipboard is not available.");
 }
 
 TEST_F(DictationControllerTest, WithoutATokenNoMicrophoneIsAsked)

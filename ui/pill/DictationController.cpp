@@ -162,10 +162,14 @@ void DictationController::paste(const SessionRef &session, const QString &text)
             settle(PillStatus::of(PillStatus::Kind::inserted));
             return;
         }
-        m_host.copy(text, whenAlive(this, [failure = pasted.error(), settle](const Result<Done, HostError> &) {
+        m_host.copy(text, whenAlive(this, [failure = pasted.error(), settle](const Result<Done, HostError> &copied) {
             // Only a missing permission has a sentence of its own: it says what to allow.
-            settle(failure.kind == HostError::Kind::permission_needed ? PillStatus::error(failure.message)
-                                                                      : PillStatus::of(PillStatus::Kind::copied));
+            if (failure.kind == HostError::Kind::permission_needed)
+                settle(PillStatus::error(failure.message));
+            else if (!copied)
+                settle(PillStatus::error(userMessage(Failure { copied.error().message })));
+            else
+                settle(PillStatus::of(PillStatus::Kind::copied));
         }));
     }));
 }
