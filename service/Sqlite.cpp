@@ -104,6 +104,12 @@ bool Statement::step()
     }
 }
 
+void Statement::run()
+{
+    while (step()) { }
+    sqlite3_reset(m_statement);
+}
+
 std::int64_t Statement::integer(int column) const
 {
     return sqlite3_column_int64(m_statement, column);

@@ -60,10 +60,8 @@ public:
 
     // True while a row is available.
     bool step();
-    void run()
-    {
-        while (step()) { }
-    }
+    // Runs to the end and resets, so that the statement can be bound and run again.
+    void run();
 
     // Columns are numbered from 0.
     std::int64_t integer(int column) const;
