@@ -3,31 +3,37 @@
 #include "ui/core/service/ServiceClient.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace parlora;
 
 namespace {
 
-// The service's answer, as the network would deliver it: "<status> <reason>", header lines,
-// an empty line, the body.
-HttpResponse responseFrom(const QByteArray &input)
-{
+// The service's answer to one operation, as the network would deliver it:
+// "<operation> <status> <reason>", header lines, an empty line, the body.
+struct Exchange {
+    QByteArray operation;
     HttpResponse response;
+};
+
+Exchange exchangeFrom(const QByteArray &input)
+{
+    Exchange exchange;
     const qsizetype headEnd = input.indexOf("\n\n");
     const QByteArray head = headEnd < 0 ? input : input.left(headEnd);
-    response.body = headEnd < 0 ? QByteArray() : input.mid(headEnd + 2);
+    exchange.response.body = headEnd < 0 ? QByteArray() : input.mid(headEnd + 2);
     QByteArrayList lines = head.split('\n');
-    const QByteArray statusLine = lines.takeFirst();
-    const qsizetype space = statusLine.indexOf(' ');
-    response.status = statusLine.left(space).toInt();
-    response.statusText = space < 0 ? QByteArray() : statusLine.mid(space + 1);
+    const QByteArrayList first = lines.takeFirst().split(' ');
+    exchange.operation = first.value(0);
+    exchange.response.status = first.value(1).toInt();
+    exchange.response.statusText = first.mid(2).join(' ');
     for (const QByteArray &line : lines) {
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
-            response.headers.append({ line.left(colon), line.mid(colon + 1).trimmed() });
+            exchange.response.headers.append({ line.left(colon), line.mid(colon + 1).trimmed() });
     }
-    return response;
+    return exchange;
 }
 
 // Answers every request at once with the same response.
@@ -55,29 +61,49 @@ Callback<T, ApiError> checked(int status)
     };
 }
 
+using Operation = std::function<void(const ServiceClient &, int status)>;
+
+const std::map<QByteArray, Operation> &operations()
+{
+    static const std::map<QByteArray, Operation> table {
+        { "register",
+            [](const ServiceClient &c, int s) { c.registerAccount("a@b.c", "password", checked<TokenAnswer>(s)); } },
+        { "login", [](const ServiceClient &c, int s) { c.login("a@b.c", "password", checked<TokenAnswer>(s)); } },
+        { "transcribe",
+            [](const ServiceClient &c, int s) {
+                c.transcribe({ "clip", "audio/webm" }, "neutral", {}, checked<TranscriptionResult>(s));
+            } },
+        { "languages", [](const ServiceClient &c, int s) { c.languages(checked<LanguageCatalog>(s)); } },
+        { "usage", [](const ServiceClient &c, int s) { c.usage(checked<UsageRecord>(s)); } },
+        { "dictionary", [](const ServiceClient &c, int s) { c.getDictionary(checked<Dictionary>(s)); } },
+        { "put-dictionary",
+            [](const ServiceClient &c, int s) { c.putDictionary({ "term" }, checked<Dictionary>(s)); } },
+        { "history", [](const ServiceClient &c, int s) { c.history(checked<HistoryList>(s)); } },
+        { "audio", [](const ServiceClient &c, int s) { c.historyAudio("1", checked<AudioData>(s)); } },
+        { "settings", [](const ServiceClient &c, int s) { c.settings(checked<PrivacySettings>(s)); } },
+        { "update-settings", [](const ServiceClient &c, int s) { c.updateSettings({}, checked<Done>(s)); } },
+        { "delete-recordings", [](const ServiceClient &c, int s) { c.deleteRecordings(checked<DeletionBatch>(s)); } },
+        { "delete-history", [](const ServiceClient &c, int s) { c.deleteHistory(checked<DeletionBatch>(s)); } },
+        { "delete-account", [](const ServiceClient &c, int s) { c.deleteAccount(checked<DeletionBatch>(s)); } },
+    };
+    return table;
+}
+
 } // namespace
 
+// One operation of the service client and the answer it gets: the record it reads, or the error
+// and the sentence the user sees.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    const Exchange exchange
+        = exchangeFrom(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    const auto operation = operations().find(exchange.operation);
+    if (operation == operations().end())
+        return -1;
     auto transport = std::make_shared<ReplayTransport>();
-    transport->response = responseFrom(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
-    const int status = transport->response.status;
+    transport->response = exchange.response;
     const ServiceClient client(
         { QStringLiteral("http://127.0.0.1:8787"), [] { return QStringLiteral("token"); }, transport });
-
-    client.registerAccount("a@b.c", "password", checked<TokenAnswer>(status));
-    client.login("a@b.c", "password", checked<TokenAnswer>(status));
-    client.transcribe({ "clip", "audio/webm" }, "neutral", {}, checked<TranscriptionResult>(status));
-    client.languages(checked<LanguageCatalog>(status));
-    client.usage(checked<UsageRecord>(status));
-    client.getDictionary(checked<Dictionary>(status));
-    client.putDictionary({ "term" }, checked<Dictionary>(status));
-    client.history(checked<HistoryList>(status));
-    client.historyAudio("1", checked<AudioData>(status));
-    client.settings(checked<PrivacySettings>(status));
-    client.updateSettings({}, checked<Done>(status));
-    client.deleteRecordings(checked<DeletionBatch>(status));
-    client.deleteHistory(checked<DeletionBatch>(status));
-    client.deleteAccount(checked<DeletionBatch>(status));
+    operation->second(client, exchange.response.status);
     return 0;
 }
