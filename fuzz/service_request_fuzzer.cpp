@@ -24,14 +24,17 @@ std::string framed(std::string_view input)
     return request;
 }
 
-// The first answer's body, as long as its Content-Length says; none when the connection was reset
-// before all of it came (the service closes with the rest of a request it refused unread).
+// The first answer's whole body, as long as its Content-Length says. None when the connection was
+// reset before all of it came (the service closes with the rest of a request it refused unread),
+// or when it is a byte range: cpp-httplib cuts every answer to the range a request asks for, error
+// answers too.
 std::optional<std::string_view> firstBody(std::string_view answer)
 {
     constexpr std::string_view lengthHeader = "\r\nContent-Length: ";
     const std::size_t headEnd = answer.find("\r\n\r\n");
     const std::size_t length = answer.find(lengthHeader);
-    if (headEnd == std::string_view::npos || length == std::string_view::npos || length > headEnd)
+    if (headEnd == std::string_view::npos || length == std::string_view::npos || length > headEnd
+        || answer.find("\r\nContent-Range: ") < headEnd)
         return std::nullopt;
     const std::size_t size = std::strtoull(answer.data() + length + lengthHeader.size(), nullptr, 10);
     const std::string_view body = answer.substr(headEnd + 4, size);
