@@ -60,7 +60,8 @@ public:
 
     // True while a row is available.
     bool step();
-    // Runs to the end and resets, so that the statement can be bound and run again.
+    // Steps to the end and makes the statement ready to be bound and run again: SQLite refuses new
+    // bindings until then.
     void run();
 
     // Columns are numbered from 0.
