@@ -3,7 +3,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "service/Secrets.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -84,11 +86,17 @@ std::string ServiceUnderTest::exchange(std::string_view request) const
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(m_port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    require(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0,
-        "a connection to the service");
+    // libFuzzer's timeout alarm interrupts system calls; an interrupted connect goes on by itself.
+    int connected = 0;
+    do
+        connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    while (connected != 0 && (errno == EINTR || errno == EALREADY));
+    require(connected == 0 || errno == EISCONN, "a connection to the service", std::strerror(errno));
     // The service may answer and close before it has read everything; the rest is dropped.
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             break;
         sent += static_cast<std::size_t>(n);
@@ -96,8 +104,14 @@ std::string ServiceUnderTest::exchange(std::string_view request) const
     ::shutdown(fd, SHUT_WR);
     std::string answer;
     char buffer[16384];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+    while (true) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         answer.append(buffer, static_cast<std::size_t>(n));
+    }
     ::close(fd);
     return answer;
 }
