@@ -225,6 +225,11 @@ TEST_F(ServiceClientTest, ErrorResponsesBecomeApiErrors)
     e = failure(TestResponse { 404, "", {}, R"({"error":42,"message":7})" });
     EXPECT_EQ(e.code, "unknown_error");
     EXPECT_EQ(e.requestId, std::nullopt);
+
+    // Empty texts say nothing either: the user still reads a sentence.
+    e = failure(TestResponse { 502, "Bad Gateway", {}, R"({"error":"","message":""})" });
+    EXPECT_EQ(e.code, "unknown_error");
+    EXPECT_EQ(userMessage(e), "Bad Gateway");
 }
 
 TEST_F(ServiceClientTest, TheTokenNeverFollowsARedirectToAnotherOrigin)

@@ -11,21 +11,16 @@ using namespace parlora::host;
 
 TEST(AssetLookup, ServesThePathItsPageOrItsFolderIndexElseTheMainPage)
 {
-    const QSet<QString> set { "index.qml", "pill.qml", "guide/index.qml", "icons/parlora.svg" };
+    // "../outside.qml" stands for a resource beside the asset root, such as Qt's own.
+    const QSet<QString> set { "index.qml", "pill.qml", "guide/index.qml", "icons/parlora.svg", "../outside.qml" };
     const auto contains = [&set](const QString &key) { return set.contains(key); };
     const std::vector<std::pair<QString, QString>> cases {
         { "/pill", "pill.qml" }, // the page extension appended
-        { "/pill.qml", "pill.qml" },
-        { "pill", "pill.qml" },
-        { "/pill?from=tray#status", "pill.qml" },
-        { "/guide", "guide/index.qml" },
-        { "/icons/parlora.svg", "icons/parlora.svg" },
-        { "", "index.qml" },
-        { "/", "index.qml" },
-        { "/index", "index.qml" },
-        { "/assets/app-misspelt.js", "index.qml" },
+        { "/pill.qml", "pill.qml" }, { "pill", "pill.qml" }, { "/pill?from=tray#status", "pill.qml" },
+        { "/guide", "guide/index.qml" }, { "/icons/parlora.svg", "icons/parlora.svg" }, { "", "index.qml" },
+        { "/", "index.qml" }, { "/index", "index.qml" }, { "/assets/app-misspelt.js", "index.qml" },
         { "//pill", "index.qml" }, // only one leading slash is stripped
-        { "/guide/", "index.qml" },
+        { "/guide/", "index.qml" }, { "/../outside", "index.qml" }, // nothing above the root
     };
     for (const auto &[path, expected] : cases)
         EXPECT_EQ(resolveAsset(path, contains), expected) << "for " << path.toStdString();

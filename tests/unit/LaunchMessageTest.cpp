@@ -59,6 +59,18 @@ TEST(LaunchMessageTest, BytesThatAreNotUtf8AreNoMessage)
     EXPECT_FALSE(parseLaunchMessage("/home/me\0\0/p\xc3"_ba));
 }
 
+// Qt's UTF-8 readers drop a byte order mark at the start of a text unless told to keep it: a
+// file named "\ufeffnotes" would reach the running copy as "notes".
+TEST(LaunchMessageTest, AByteOrderMarkAtTheStartOfAPartIsKept)
+{
+    const QByteArray bytes = "\xef\xbb\xbf/home\0\0\xef\xbb\xbfnotes\0/p"_ba;
+    EXPECT_EQ(encodeLaunchMessage("\xef\xbb\xbf/home", { "\xef\xbb\xbfnotes", "/p" }), bytes);
+    const auto parsed = parseLaunchMessage(bytes);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->workingDirectory, u"\ufeff/home"_s);
+    EXPECT_EQ(parsed->arguments, (QStringList { u"\ufeffnotes"_s, "/p" }));
+}
+
 TEST(LaunchMessageTest, WhatIsSentReadsBackAsTheCleanedCommandLine)
 {
     const auto parsed = parseLaunchMessage(encodeLaunchMessage("/tmp/\xfe", { "/p", "\xe2\x82" }));

@@ -3,6 +3,9 @@
 #include "service/Log.h"
 #include "service/Options.h"
 #include "service/SignInThrottle.h"
+#include "service/Store.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -161,3 +164,15 @@ TEST(ServiceSignInThrottleTest, WaitsDoubleAfterAFewFailuresAndASuccessForgetsTh
 }
 
 } // namespace
+
+TEST(ServiceStoreTest, KeepsEveryTermOfADictionaryInOrder)
+{
+    // One statement inserts every term: SQLite refuses to bind it again unless it is reset.
+    const QTemporaryDir dir;
+    Store store(std::filesystem::path(dir.path().toStdString()) / "store.sqlite3", hours(24));
+    const auto user = store.createUser("ada@example.org", "hash", system_clock::now());
+    ASSERT_TRUE(user);
+    const std::vector<std::string> terms { "Parlora", "Kubernetes", "Ada" };
+    store.setDictionary(*user, terms);
+    EXPECT_EQ(store.dictionary(*user), terms);
+}

@@ -8,9 +8,19 @@ namespace {
 constexpr char nul = '\0';
 const QByteArray separator(2, nul);
 
+// Stateless: a sequence cut off at the end is an error too, not something to wait for. Qt drops a
+// byte order mark at the start unless told to keep it, and it belongs to the name that starts with it.
+QStringDecoder utf8Decoder()
+{
+    return QStringDecoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
 QByteArray validUtf8(const QByteArray &bytes)
 {
-    return QString::fromUtf8(bytes).toUtf8();
+    QStringDecoder decoder = utf8Decoder();
+    const QString text = decoder(bytes);
+    return text.toUtf8();
 }
 
 } // namespace
@@ -26,8 +36,7 @@ QByteArray encodeLaunchMessage(const QByteArray &workingDirectory, const QByteAr
 
 std::optional<LaunchMessage> parseLaunchMessage(const QByteArray &bytes)
 {
-    // Stateless: a sequence cut off at the end is an error too, not something to wait for.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder = utf8Decoder();
     const QString text = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;

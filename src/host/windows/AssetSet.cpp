@@ -17,6 +17,17 @@ QStringView withoutQueryOrFragment(QStringView path)
     return path;
 }
 
+// A ".." segment could climb out of the root to another resource the program holds: Qt's
+// libraries bring their own (":/qt-project.org/...").
+bool climbs(QStringView path)
+{
+    for (const QStringView segment : path.tokenize(u'/')) {
+        if (segment == u"..")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString resolveAsset(QStringView requestPath, const std::function<bool(const QString &key)> &contains)
@@ -24,7 +35,7 @@ QString resolveAsset(QStringView requestPath, const std::function<bool(const QSt
     QStringView path = withoutQueryOrFragment(requestPath);
     if (path.startsWith(u'/'))
         path = path.mid(1);
-    if (path.isEmpty())
+    if (path.isEmpty() || climbs(path))
         return mainPage;
     const QString key = path.toString();
     for (const QString &candidate : { key, key + pageExtension, key + QLatin1String("/index") + pageExtension }) {

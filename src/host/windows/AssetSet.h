@@ -15,7 +15,8 @@ inline constexpr QLatin1String mainPage("index.qml");
 
 // The asset key that serves a page's request path: the query and fragment are dropped and one
 // leading "/" stripped; then the path itself, the path with the page extension, or the path's
-// folder index page, whichever `contains` first; else the main page, so a lookup never fails.
+// folder index page, whichever `contains` first; else the main page, so a lookup never fails. A
+// path with a ".." segment is the main page too: no lookup leaves the asset root.
 QString resolveAsset(QStringView requestPath, const std::function<bool(const QString &key)> &contains);
 
 // The UI files compiled into the program (Qt resources under ui/assets). Nothing is read from disk.

@@ -15,16 +15,23 @@ QJsonObject jsonObjectOrEmpty(const QByteArray &body)
     return QJsonDocument::fromJson(body).object();
 }
 
+// An empty text tells the user as little as none at all.
+std::optional<QString> nonEmptyText(const QJsonObject &body, const char *key)
+{
+    const QString text = body.value(QLatin1String(key)).toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
 ApiError errorFromResponse(const HttpResponse &response)
 {
     const QJsonObject body = jsonObjectOrEmpty(response.body);
     ApiError error;
     error.status = response.status;
-    const QJsonValue code = body.value(QLatin1String("error"));
-    error.code = code.isString() ? code.toString() : QStringLiteral("unknown_error");
-    const QJsonValue message = body.value(QLatin1String("message"));
-    if (message.isString())
-        error.message = message.toString();
+    error.code = nonEmptyText(body, "error").value_or(QStringLiteral("unknown_error"));
+    if (const auto message = nonEmptyText(body, "message"))
+        error.message = *message;
     else if (!response.statusText.isEmpty())
         error.message = QString::fromUtf8(response.statusText);
     else
