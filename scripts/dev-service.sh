@@ -57,7 +57,8 @@ start)
     log=$data/service.log
     "$build/service/parlora-service" --port "$port" --data-dir "$data" >>"$log" 2>&1 &
     echo $! >"$pidfile"
-    for _ in $(seq 100); do
+    # The speech models load first: a few seconds, far longer in a sanitizer build.
+    for _ in $(seq 600); do
       listening && break
       if ! ours; then
         echo "The dictation service did not start; see $log:" >&2
@@ -67,7 +68,7 @@ start)
       sleep 0.1
     done
     if ! listening; then
-      echo "The dictation service did not listen on $url within 10 s; see $log." >&2
+      echo "The dictation service did not listen on $url within a minute; see $log." >&2
       exit 1
     fi
     # Whoever took the port first keeps it and ours has ended.
