@@ -79,10 +79,12 @@ protected:
         return result.ok() ? ApiError {} : result.error();
     }
 
+    // Recognition under a sanitizer, beside other tests, can take far longer than other calls.
     Result<TranscriptionResult, ApiError> transcribe(
         const ServiceClient &user, const QByteArray &clip, const QString &tone = "neutral")
     {
-        return call<TranscriptionResult>([&](auto done) { user.transcribe(webm(clip), tone, {}, done); });
+        return await<TranscriptionResult, ApiError>(
+            [&](auto done) { user.transcribe(webm(clip), tone, {}, done); }, std::chrono::seconds(90));
     }
 
     // The store of the running service, opened beside it, to set up many entries at once.
