@@ -261,6 +261,16 @@ ShotSet mainShots()
         page.setTypedConfirmation(PrivacySettingsPage::confirmationWord);
     });
     add("terms-signed-in", [](MainShell &shell) { shell.showPage(main_pages::terms); });
+    add("history-empty", [scene](MainShell &shell) {
+        scene->service.setHandler([](const RecordedRequest &request) {
+            return request.target.startsWith("/v1/history?") ? TestResponse::json(200, R"({"items":[]})")
+                                                             : serviceAnswer(request);
+        });
+        shell.showPage({});
+        shell.selectTab(main_pages::history);
+        auto &screen = screenOf<HistoryScreen>(shell);
+        waitUntil([&screen] { return screen.display() == "empty"; });
+    });
     return set;
 }
 
