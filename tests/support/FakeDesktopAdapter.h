@@ -17,7 +17,8 @@ namespace parlora::test {
 // events kept in memory and delivered when the test says so, the clock in the test's hands.
 class FakeDesktopAdapter final : public DesktopAdapter,
                                  private DesktopAdapter::Shortcuts,
-                                 private DesktopAdapter::Autostart
+                                 private DesktopAdapter::Autostart,
+                                 private DesktopAdapter::Updates
 {
 public:
     SettingsStore &storage() override { return m_store; }
@@ -32,6 +33,7 @@ public:
     }
     void ensureMicPermission(Callback<bool, HostError> done) override { done(true); }
     DesktopAdapter::Shortcuts &shortcuts() override { return *this; }
+    DesktopAdapter::Updates &updates() override { return *this; }
 
     Result<ListenerId, HostError> listen(const QString &event, EventHandler handler) override
     {
@@ -65,6 +67,11 @@ public:
     bool launchAtLogin = false;
     bool copyFails = false;
     bool autostartFails = false;
+    // The update service: what `pending` answers, and the answers `install` gives in turn (left
+    // unanswered when none is queued, as when the program restarts).
+    Result<std::optional<QString>, HostError> pendingUpdate = std::optional<QString>();
+    QList<Result<Done, HostError>> installAnswers;
+    int installCalls = 0;
 
 private:
     bool mac() const override { return false; }
@@ -89,6 +96,21 @@ private:
         }
         launchAtLogin = on;
         done(Done {});
+    }
+
+    void pending(Callback<std::optional<QString>, HostError> done) override { done(pendingUpdate); }
+    Result<Subscription, HostError> onAvailable(AvailableHandler handler) override
+    {
+        const ListenerId id = m_nextListener++;
+        m_listeners[id] = { QStringLiteral("update-available"),
+            [handler = std::move(handler)](const QJsonValue &payload) { handler(payload["version"].toString()); } };
+        return Subscription([this, id] { m_listeners.erase(id); });
+    }
+    void install(Callback<Done, HostError> done) override
+    {
+        ++installCalls;
+        if (!installAnswers.isEmpty())
+            done(installAnswers.takeFirst());
     }
 
     QTemporaryDir m_dir;

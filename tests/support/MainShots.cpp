@@ -12,6 +12,7 @@
 #include "ui/main/privacy/PrivacySettingsPage.h"
 #include "ui/main/record/RecordScreen.h"
 
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -270,6 +271,20 @@ ShotSet mainShots()
         shell.selectTab(main_pages::history);
         auto &screen = screenOf<HistoryScreen>(shell);
         waitUntil([&screen] { return screen.display() == "empty"; });
+    });
+    add("update-available", [scene](MainShell &shell) {
+        shell.selectTab(main_pages::record);
+        scene->adapter.deliver(QStringLiteral("update-available"), QJsonObject { { "version", "0.3.0" } });
+        waitUntil([&shell] { return shell.updateBanner()->shown(); });
+    });
+    add("update-installing", [](MainShell &shell) { shell.updateBanner()->install(); });
+    add("update-failed-signed-out", [scene](MainShell &shell) {
+        scene->adapter.pendingUpdate = std::optional<QString>(QStringLiteral("0.3.0"));
+        scene->adapter.installAnswers.append(err(HostError::failure(QStringLiteral("signature mismatch"))));
+        shell.signOut();
+        waitUntil([&shell] { return shell.updateBanner()->shown(); });
+        shell.updateBanner()->install();
+        waitUntil([&shell] { return !shell.updateBanner()->installing(); });
     });
     return set;
 }

@@ -65,6 +65,12 @@ Rectangle {
             spacing: 24
             visible: page.view !== ""
 
+            // The signed-in view holds its own, below its header.
+            UpdateBannerView {
+                width: parent.width
+                model: page.view === "signed-out" ? page.shell.updateBanner : null
+            }
+
             // Only the shown view's types are loaded.
             Loader {
                 id: view

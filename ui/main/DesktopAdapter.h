@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace parlora {
 
@@ -18,6 +20,32 @@ struct ShortcutChoice {
     QString reason;
 
     static ShortcutChoice taken() { return { false, QStringLiteral("taken") }; }
+};
+
+// Listening that ends when this object goes, so that no listener outlives its owner.
+class Subscription
+{
+public:
+    Subscription() = default;
+    explicit Subscription(std::function<void()> end) : m_end(std::move(end)) { }
+    Subscription(Subscription &&other) noexcept : m_end(std::exchange(other.m_end, {})) { }
+    Subscription &operator=(Subscription &&other) noexcept
+    {
+        Subscription(std::move(other)).swap(*this);
+        return *this;
+    }
+    Subscription(const Subscription &) = delete;
+    Subscription &operator=(const Subscription &) = delete;
+    ~Subscription()
+    {
+        if (m_end)
+            m_end();
+    }
+
+private:
+    void swap(Subscription &other) noexcept { std::swap(m_end, other.m_end); }
+
+    std::function<void()> m_end;
 };
 
 // Everything the main window's screens ask of the host. Built once when the window's contents
@@ -52,6 +80,22 @@ public:
         virtual Autostart &autostart() = 0;
     };
 
+    // The update service, for the update banner.
+    class Updates
+    {
+    public:
+        using AvailableHandler = std::function<void(const QString &version)>;
+
+        virtual ~Updates() = default;
+        // The version of the pending update, or none.
+        virtual void pending(Callback<std::optional<QString>, HostError> done) = 0;
+        // Calls `handler` with each version announced until the subscription goes.
+        virtual Result<Subscription, HostError> onAvailable(AvailableHandler handler) = 0;
+        // Completes when the host answers without failure, none pending included; a successful
+        // installation restarts the program instead.
+        virtual void install(Callback<Done, HostError> done) = 0;
+    };
+
     virtual ~DesktopAdapter() = default;
 
     virtual SettingsStore &storage() = 0;
@@ -59,7 +103,7 @@ public:
     // Yields true at once: the desktop asks for the microphone itself when recording starts.
     virtual void ensureMicPermission(Callback<bool, HostError> done) = 0;
     virtual Shortcuts &shortcuts() = 0;
-    // `updates` joins with the update banner.
+    virtual Updates &updates() = 0;
 
     // The events the window exchanges with the pill window.
     virtual Result<ListenerId, HostError> listen(const QString &event, EventHandler handler) = 0;

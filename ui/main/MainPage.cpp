@@ -1,5 +1,6 @@
 #include "ui/main/MainPage.h"
 
+#include "src/host/bridge/EventNames.h"
 #include "ui/core/audio/Timekeeper.h"
 #include "ui/core/service/HttpTransport.h"
 #include "ui/core/settings/SettingsStore.h"
@@ -81,6 +82,30 @@ void MainPage::set(bool on, Callback<Done, HostError> done)
         m_api.enableLoginItem(whenAlive(this, std::move(done)));
     else
         m_api.disableLoginItem(whenAlive(this, std::move(done)));
+}
+
+void MainPage::pending(Callback<std::optional<QString>, HostError> done)
+{
+    m_commands.pendingUpdate(whenAlive(this, std::move(done)));
+}
+
+Result<Subscription, HostError> MainPage::onAvailable(AvailableHandler handler)
+{
+    auto listening
+        = listen(host::event_names::updateAvailable, [handler = std::move(handler)](const QJsonValue &payload) {
+              handler(payload[QLatin1String("version")].toString());
+          });
+    if (!listening)
+        return err(std::move(listening).error());
+    return Subscription([this, guard = QPointer<MainPage>(this), id = listening.value()] {
+        if (guard)
+            stopListening(id);
+    });
+}
+
+void MainPage::install(Callback<Done, HostError> done)
+{
+    m_commands.installUpdate(whenAlive(this, std::move(done)));
 }
 
 } // namespace parlora

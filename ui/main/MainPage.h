@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/host/bridge/HostApi.h"
+#include "src/host/bridge/NativeCommands.h"
 #include "ui/main/DesktopAdapter.h"
 #include "ui/main/MainShell.h"
 #include "ui/main/ShortcutChooser.h"
@@ -23,7 +24,8 @@ class HttpTransport;
 class MainPage final : public QObject,
                        private DesktopAdapter,
                        private DesktopAdapter::Shortcuts,
-                       private DesktopAdapter::Autostart
+                       private DesktopAdapter::Autostart,
+                       private DesktopAdapter::Updates
 {
     Q_OBJECT
 
@@ -40,6 +42,7 @@ private:
     Result<ListenerId, HostError> listen(const QString &event, EventHandler handler) override;
     void stopListening(ListenerId id) override;
     void emitEvent(const QString &event, const QJsonValue &payload) override;
+    DesktopAdapter::Updates &updates() override { return *this; }
 
     bool mac() const override;
     QString current() const override;
@@ -49,7 +52,12 @@ private:
     void get(Callback<bool, HostError> done) override;
     void set(bool on, Callback<Done, HostError> done) override;
 
+    void pending(Callback<std::optional<QString>, HostError> done) override;
+    Result<Subscription, HostError> onAvailable(AvailableHandler handler) override;
+    void install(Callback<Done, HostError> done) override;
+
     host::HostApi m_api;
+    host::NativeCommands m_commands { m_api };
     SettingsStore &m_store;
     ShortcutChooser m_chooser;
     MainShell m_shell;

@@ -142,6 +142,8 @@ void MainShell::update()
         replaceSignInCard();
     if (screenName() != m_screenName)
         replaceScreen();
+    if (currentView() != m_bannerView)
+        replaceUpdateBanner();
     emit stateChanged();
 }
 
@@ -184,6 +186,16 @@ void MainShell::replaceDocumentPage()
     m_documentPage = nullptr;
     if (currentView() == MainView::document)
         m_documentPage = new DocumentPage(m_openPage, this);
+}
+
+void MainShell::replaceUpdateBanner()
+{
+    if (m_updateBanner)
+        m_updateBanner->deleteLater();
+    m_updateBanner = nullptr;
+    m_bannerView = currentView();
+    if (m_bannerView == MainView::signedIn || m_bannerView == MainView::signedOut)
+        m_updateBanner = new UpdateBanner(m_adapter.updates(), this);
 }
 
 SettingsStore &MainShell::store() const

@@ -3,6 +3,7 @@
 #include "ui/core/service/ServiceClient.h"
 #include "ui/main/MainPages.h"
 #include "ui/main/SignInCard.h"
+#include "ui/main/UpdateBanner.h"
 #include "ui/main/ViewChoice.h"
 #include "ui/main/documents/DocumentPage.h"
 #include "ui/main/privacy/Deletions.h"
@@ -43,6 +44,8 @@ class MainShell : public QObject
     Q_PROPERTY(QObject *screen READ screen NOTIFY stateChanged)
     // The open document; null in the other views.
     Q_PROPERTY(parlora::DocumentPage *documentPage READ documentPage NOTIFY stateChanged)
+    // Made afresh with each signed-in or signed-out view; null on document pages.
+    Q_PROPERTY(parlora::UpdateBanner *updateBanner READ updateBanner NOTIFY stateChanged)
 
 public:
     // Every service client shares `transport`, so that replacing one never aborts a request that
@@ -64,6 +67,7 @@ public:
     QVariantList footerLinks() const;
     SignInCard *signInCard() const { return m_signInCard; }
     DocumentPage *documentPage() const { return m_documentPage; }
+    UpdateBanner *updateBanner() const { return m_updateBanner; }
     QString screenName() const;
     QObject *screen() const { return m_screen; }
 
@@ -93,6 +97,7 @@ private:
     void update();
     void replaceSignInCard();
     void replaceDocumentPage();
+    void replaceUpdateBanner();
     void replaceScreen();
     SettingsStore &store() const;
 
@@ -107,6 +112,8 @@ private:
     ServiceClient m_client;
     QPointer<SignInCard> m_signInCard;
     QPointer<DocumentPage> m_documentPage;
+    QPointer<UpdateBanner> m_updateBanner;
+    MainView m_bannerView = MainView::nothing;
     QString m_screenName;
     QPointer<QObject> m_screen;
     ClipTranscriber m_transcriber;

@@ -4,6 +4,8 @@ import QtQuick
 Pressable {
     id: button
 
+    property int fontSize: 15
+
     implicitHeight: 44
 
     GradientFill {
@@ -14,7 +16,7 @@ Pressable {
         anchors.centerIn: parent
         text: button.text
         color: Theme.textOnAccent
-        font.pixelSize: 15
+        font.pixelSize: button.fontSize
         font.weight: Font.DemiBold
     }
 

@@ -13,6 +13,11 @@ Column {
         onSignOut: view.shell.signOut()
     }
 
+    UpdateBannerView {
+        width: parent.width
+        model: view.shell.updateBanner
+    }
+
     // A screen reader names the view at once; Tab goes on into the screen.
     Component.onCompleted: tabBar.focusSelected()
 
