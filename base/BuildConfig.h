@@ -8,8 +8,10 @@ extern const char *const productName;
 extern const char *const version;
 extern const char *const applicationId;
 extern const char *const serviceBaseUrl;
-extern const char *const updateFeedUrl;
+extern const char *const updateEndpoint;
 extern const char *const updatePublicKey;
+// PEM text of one more authority for the update feed's server; empty except in test builds.
+extern const char *const updateTestAuthority;
 extern const char *const bundleMarker;
 
 } // namespace parlora::build

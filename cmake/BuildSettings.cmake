@@ -3,13 +3,29 @@
 set(PARLORA_PRODUCT_NAME "Parlora" CACHE STRING "Product name")
 set(PARLORA_APP_ID "app.parlora.desktop" CACHE STRING "Reverse-DNS application identifier")
 set(PARLORA_SERVICE_BASE_URL "http://127.0.0.1:8787" CACHE STRING "Dictation service origin")
-set(PARLORA_UPDATE_FEED_URL "https://updates.parlora.invalid" CACHE STRING "Update feed origin")
-set(PARLORA_UPDATE_PUBLIC_KEY "" CACHE STRING "minisign public key (base64) of update packages")
+set(PARLORA_UPDATE_ENDPOINT "https://www.parlora.invalid/downloads/latest.json" CACHE STRING
+  "Update feed URL (https)")
+# The publisher's key: base64 of the minisign public-key file. Its secret half never enters the
+# repository.
+set(PARLORA_UPDATE_PUBLIC_KEY
+  "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQkQ4RTlDQjU2NzdDNzk0ClJXU1V4M2RXeStuWUN3SVFKa2psUGJ2Q1hSS3NRdDVCb1Q3VUJHaUZ4T3F4alQ2cUZMYzlTbDJQCg=="
+  CACHE STRING "minisign public key (base64 of the key file) that update packages are signed with")
+# Test builds only: a PEM file of one more certificate authority that the update feed's server may
+# be signed by, so that tests serve updates over HTTPS on 127.0.0.1. Built in, never read at run
+# time; a release build refuses it.
+set(PARLORA_UPDATE_TEST_AUTHORITY "" CACHE FILEPATH "Extra certificate authority of the update feed (tests)")
 option(PARLORA_RELEASE "Release build: refuse insecure service origins" OFF)
 # A bundle is the folder of the executable; this file beside it says the folder updates itself.
 # Copies installed elsewhere (a package, cmake --install) are left to the package manager.
 set(PARLORA_BUNDLE_MARKER ".parlora-bundle" CACHE STRING "File that marks a self-updating bundle folder")
 set(PARLORA_RELEASE_DATE "2026-12-16" CACHE STRING "Release date of this version (YYYY-MM-DD), for AppStream")
+
+if(NOT PARLORA_UPDATE_ENDPOINT MATCHES "^https://")
+  message(FATAL_ERROR "PARLORA_UPDATE_ENDPOINT must be an https URL, got '${PARLORA_UPDATE_ENDPOINT}'")
+endif()
+if(PARLORA_RELEASE AND PARLORA_UPDATE_TEST_AUTHORITY)
+  message(FATAL_ERROR "A release build trusts no test authority for its updates")
+endif()
 
 # The bearer token travels to the service origin, so a release may only talk TLS, or stay on
 # this machine.
