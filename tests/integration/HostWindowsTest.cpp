@@ -207,6 +207,8 @@ TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
             return err(QStringLiteral("the executable's path can't be resolved"));
         },
         .createPages = {},
+        .createUpdateInstaller = {},
+        .restartAfterUpdate = {},
     });
     ASSERT_FALSE(started.ok());
     EXPECT_NE(started.error().exitStatus, 0);
@@ -222,6 +224,8 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
         = [&](host::StateRegistry &, std::function<void()> showMain) { showMainForLaterLaunch = std::move(showMain); },
         .createLoginItems = host::createLoginItems,
         .createPages = {},
+        .createUpdateInstaller = {},
+        .restartAfterUpdate = {},
     });
 
     m_main->close();
