@@ -83,9 +83,11 @@ void UpdateService::install(Callback<Done, QString> done)
         return;
     }
     m_parts.setLabel(updating);
-    withInstaller<Done>([&record](UpdateInstaller &installer,
-                            Callback<Done, QString> answer) { installer.install(*record, std::move(answer)); },
-        [this, done = std::move(done)](Result<Done, QString> installed) {
+    // The installer is handed the record by reference: it lives until the answer is back.
+    auto taken = std::make_shared<const UpdateRecord>(std::move(*record));
+    withInstaller<Done>([taken](UpdateInstaller &installer,
+                            Callback<Done, QString> answer) { installer.install(*taken, std::move(answer)); },
+        [this, taken, done = std::move(done)](Result<Done, QString> installed) {
             if (installed) {
                 if (m_parts.restart)
                     m_parts.restart();
