@@ -3,7 +3,8 @@
 #include "src/host/bridge/CommandNames.h"
 
 namespace parlora::app {
-void installCommands(host::CommandBridge &bridge, std::function<void()> showMain, paste::PasteService &paste)
+void installCommands(host::CommandBridge &bridge, std::function<void()> showMain, paste::PasteService &paste,
+    updater::UpdateService &updates)
 {
     namespace names = host::command_names;
     bridge.add(names::showMainWindow, [showMain = std::move(showMain)](const QJsonObject &, host::CommandReply reply) {
@@ -11,9 +12,19 @@ void installCommands(host::CommandBridge &bridge, std::function<void()> showMain
         reply(QJsonValue());
     });
     bridge.add(names::rememberFocus, [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
-    // Until the update service exists there is never a pending update, and so nothing to install.
-    bridge.add(names::pendingUpdate, [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
-    bridge.add(names::installUpdate, [](const QJsonObject &, host::CommandReply reply) { reply(QJsonValue()); });
+    bridge.add(names::pendingUpdate, [&updates](const QJsonObject &, host::CommandReply reply) {
+        const std::optional<QString> version = updates.pendingVersion();
+        reply(version ? QJsonValue(*version) : QJsonValue());
+    });
+    // A successful installation is never answered: the program restarts.
+    bridge.add(names::installUpdate, [&updates](const QJsonObject &, host::CommandReply reply) {
+        updates.install([reply](Result<Done, QString> installed) {
+            if (installed)
+                reply(QJsonValue());
+            else
+                reply(err(HostError::failure(std::move(installed).error())));
+        });
+    });
     bridge.add(names::pasteText, [&paste](const QJsonObject &args, host::CommandReply reply) {
         const QJsonValue text = args.value(QLatin1String("text"));
         if (!text.isString()) {

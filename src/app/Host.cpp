@@ -6,6 +6,7 @@
 #include "src/host/shortcuts/GlobalShortcutService.h"
 #include "src/platform/PasteKeys.h"
 #include "src/tray/ShowMain.h"
+#include "src/tray/UpdateLabel.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -31,6 +32,16 @@ std::function<void()> showMainFromAnyThread(Host &host)
     };
 }
 
+updater::InstallerFactory installerFactoryOrNone(updater::InstallerFactory factory)
+{
+    if (factory)
+        return factory;
+    return [] {
+        return Result<std::unique_ptr<updater::UpdateInstaller>, QString>(
+            err(QStringLiteral("this build has no update installer")));
+    };
+}
+
 } // namespace
 
 Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
@@ -49,8 +60,18 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
         host->m_loginItems = std::move(loginItems).value();
     }
     host->m_paste = std::make_unique<paste::PasteService>(host->m_runtime.blocking(), platform::pressPasteKeys);
+    auto pending = std::make_shared<updater::Pending>();
+    host->m_state.manage(pending);
+    host->m_updates = std::make_unique<updater::UpdateService>(std::move(pending),
+        updater::UpdateServiceParts {
+            .makeInstaller = installerFactoryOrNone(std::move(hooks.createUpdateInstaller)),
+            .setLabel = [state = &host->m_state](const QString &text) { tray::setUpdateLabel(*state, text); },
+            .emitToAll = [events = &host->m_events](
+                             const QString &event, const QJsonValue &payload) { events->emitToAll(event, payload); },
+            .restart = std::move(hooks.restartAfterUpdate),
+        });
     installCommands(
-        host->m_commands, [raw = host.get()] { raw->showMain(); }, *host->m_paste);
+        host->m_commands, [raw = host.get()] { raw->showMain(); }, *host->m_paste, *host->m_updates);
     host->m_createPages = std::move(hooks.createPages);
     // Closing the main window leaves the program running in the tray; only Quit ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -71,11 +92,12 @@ Result<Done, QString> Host::openWindows()
     auto tray = tray::Tray::create(m_state, m_assets.appIconPath(),
         tray::TrayActions {
             .showMain = [this] { showMain(); },
-            .updateChosen = [] { qCInfo(lcApp) << "no update service in this version"; },
+            .updateChosen = [this] { m_updates->trayClicked(); },
         });
     if (!tray)
         return err(tray.error());
     m_tray = std::move(tray).value();
+    m_updates->start();
     qCInfo(lcApp) << "started";
     return Done {};
 }

@@ -14,6 +14,7 @@
 #include "src/host/windows/QuickWindows.h"
 #include "src/paste/PasteService.h"
 #include "src/tray/Tray.h"
+#include "src/updater/UpdateService.h"
 
 #include <QObject>
 
@@ -35,6 +36,11 @@ struct StartupHooks {
     // The pages' logic, made once the windows exist; the host keeps them until it ends, before
     // the windows.
     std::function<std::vector<std::unique_ptr<QObject>>(class Host &host)> createPages;
+    // The update installer, made afresh for each check and installation. Unset: every check fails
+    // with a text saying that this build has none.
+    updater::InstallerFactory createUpdateInstaller;
+    // Starts the installed new version in place of this process, after a successful update.
+    std::function<void()> restartAfterUpdate;
 };
 
 // Why start-up ended the process early: its exit status and a message for standard error.
@@ -84,6 +90,7 @@ private:
     host::QuickWindows m_windows;
     std::unique_ptr<tray::Tray> m_tray;
     std::unique_ptr<paste::PasteService> m_paste;
+    std::unique_ptr<updater::UpdateService> m_updates;
     std::function<std::vector<std::unique_ptr<QObject>>(Host &host)> m_createPages;
     // Near last, so that it ends early: running work may still reach everything above.
     AsyncRuntime m_runtime;

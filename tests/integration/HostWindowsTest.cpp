@@ -1,4 +1,5 @@
 #include "src/app/Host.h"
+#include "src/host/bridge/NativeCommands.h"
 #include "src/host/bridge/WindowLabels.h"
 #include "src/host/login/LoginItems.h"
 #include "src/tray/UpdateItem.h"
@@ -58,6 +59,19 @@ protected:
     std::unique_ptr<Host> m_host;
     QQuickView *m_main = nullptr;
     QQuickView *m_pill = nullptr;
+};
+
+// The feed offers 0.3.0 and its installation succeeds.
+class InstallerFinding030 final : public updater::UpdateInstaller
+{
+public:
+    void check(Callback<std::optional<updater::UpdateRecord>, QString> done) override
+    {
+        updater::UpdateRecord record;
+        record.version = "0.3.0";
+        done(std::optional(record));
+    }
+    void install(const updater::UpdateRecord &, Callback<Done, QString> done) override { done(Done {}); }
 };
 
 } // namespace
@@ -207,6 +221,8 @@ TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
             return err(QStringLiteral("the executable's path can't be resolved"));
         },
         .createPages = {},
+        .createUpdateInstaller = {},
+        .restartAfterUpdate = {},
     });
     ASSERT_FALSE(started.ok());
     EXPECT_NE(started.error().exitStatus, 0);
@@ -222,6 +238,8 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
         = [&](host::StateRegistry &, std::function<void()> showMain) { showMainForLaterLaunch = std::move(showMain); },
         .createLoginItems = host::createLoginItems,
         .createPages = {},
+        .createUpdateInstaller = {},
+        .restartAfterUpdate = {},
     });
 
     m_main->close();
@@ -243,4 +261,43 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
     ASSERT_TRUE(enabled.ok());
     EXPECT_TRUE(QFile::exists(m_config.path() + "/autostart/Parlora.desktop"));
     EXPECT_TRUE(status().value());
+}
+
+TEST_F(HostWindows, TheUpdateItemChecksAndInstallsWithTheInstallerGivenAtStartUp)
+{
+    int restarts = 0;
+    m_host.reset();
+    open(StartupHooks {
+        .serveLaterLaunches = {},
+        .createLoginItems = {},
+        .createPages = {},
+        .createUpdateInstaller = []() -> Result<std::unique_ptr<updater::UpdateInstaller>, QString> {
+            return std::unique_ptr<updater::UpdateInstaller>(std::make_unique<InstallerFinding030>());
+        },
+        .restartAfterUpdate = [&] { ++restarts; },
+    });
+    QAction *update = m_host->tray()->menu().actions().at(1);
+    const host::HostApi main = m_host->hostApi(host::mainWindowLabel);
+    QJsonValue announced;
+    ASSERT_TRUE(main.listen("update-available", [&](const QJsonValue &payload) { announced = payload; }).ok());
+
+    update->trigger();
+    ASSERT_TRUE(waitUntil([&] { return update->text() == "Update to 0.3.0 and restart"; }));
+    EXPECT_TRUE(waitUntil([&] { return announced == QJsonObject { { "version", "0.3.0" } }; }));
+    const host::NativeCommands commands(main);
+    const auto pending = await<std::optional<QString>, HostError>(
+        [&](Callback<std::optional<QString>, HostError> done) { commands.pendingUpdate(std::move(done)); });
+    ASSERT_TRUE(pending.ok());
+    EXPECT_EQ(pending.value(), "0.3.0");
+
+    update->trigger();
+    ASSERT_TRUE(waitUntil([&] { return restarts == 1; }));
+    EXPECT_EQ(update->text(), "Updating Parlora\u2026");
+}
+
+TEST_F(HostWindows, WithoutAnInstallerTheUpdateItemCannotCheck)
+{
+    QAction *update = m_host->tray()->menu().actions().at(1);
+    update->trigger();
+    EXPECT_TRUE(waitUntil([&] { return update->text() == "Couldn't check for updates"; }));
 }

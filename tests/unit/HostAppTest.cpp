@@ -30,8 +30,9 @@ TEST(CommandTable, AnswersTheFiveCommandsAndNothingElse)
     int mainShown = 0;
     QThreadPool blockingPool;
     paste::PasteService paste(blockingPool, [] { return Result<Done, HostError>(Done {}); });
+    updater::UpdateService updates(std::make_shared<updater::Pending>(), {});
     installCommands(
-        bridge, [&] { ++mainShown; }, paste);
+        bridge, [&] { ++mainShown; }, paste, updates);
 
     for (const QString name : { "show_main_window", "remember_focus", "pending_update", "install_update" }) {
         const auto answer = callCommand(bridge, name);
