@@ -1,5 +1,6 @@
 #include "src/updater/UpdateService.h"
 
+#include "src/host/bridge/EventNames.h"
 #include "src/updater/install/Logging.h"
 
 #include <QJsonObject>
@@ -69,7 +70,8 @@ void UpdateService::check(Callback<std::optional<QString>, QString> done)
             m_pending->replace(std::move(found));
             if (version) {
                 m_parts.setLabel(updateTo(*version));
-                m_parts.emitToAll(updateAvailableEvent, QJsonObject { { QStringLiteral("version"), *version } });
+                m_parts.emitToAll(
+                    host::event_names::updateAvailable, QJsonObject { { QStringLiteral("version"), *version } });
             }
             done(version);
         });

@@ -17,9 +17,6 @@
 
 namespace parlora::updater {
 
-// Sent to every window each time a check finds an update, with {"version": V}.
-inline constexpr QLatin1String updateAvailableEvent("update-available");
-
 using InstallerFactory = std::function<Result<std::unique_ptr<UpdateInstaller>, QString>()>;
 
 // What the service reaches beyond itself.
@@ -57,7 +54,7 @@ public:
     void start(CheckSchedule schedule = {});
 
     // One check: its result replaces Pending; a found update sets the tray's "Update to V and
-    // restart" and emits updateAvailableEvent. Yields V, or none when there is no newer version;
+    // restart" and emits update-available. Yields V, or none when there is no newer version;
     // a failure leaves Pending as it was.
     void check(Callback<std::optional<QString>, QString> done);
 

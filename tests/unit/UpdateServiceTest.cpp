@@ -4,6 +4,7 @@
 
 #include "src/app/CommandTable.h"
 #include "src/host/bridge/EventBus.h"
+#include "src/host/bridge/EventNames.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
@@ -121,7 +122,7 @@ protected:
         app::installCommands(
             bridge, [] {}, paste, service);
         for (const QString window : { "main", "pill" })
-            events.listen(window, updateAvailableEvent, [this, window](const QJsonValue &payload) {
+            events.listen(window, host::event_names::updateAvailable, [this, window](const QJsonValue &payload) {
                 heard.append(window + ' ' + payload["version"].toString());
             });
     }
