@@ -225,16 +225,17 @@ TEST_F(BundleInstallTest, AMissingBundleOrABrokenPackageFailsAndLeavesEverything
         const char *what;
         QString bundlePath;
         QByteArray package;
+        QString textStart;
     } cases[] = {
-        { "no bundle", apps + "/missing", package },
-        { "a truncated package", bundle, package.left(package.size() / 2) },
-        { "bytes that are no gzip", bundle, QByteArray("not a package at all") },
+        { "no bundle", apps + "/missing", package, systemError(ENOENT) },
+        { "a truncated package", bundle, package.left(package.size() / 2), "Failed to unpack the update: " },
+        { "bytes that are no gzip", bundle, QByteArray("not a package at all"), "Failed to unpack the update: " },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const auto installed = installBundle(c.bundlePath, c.package);
         ASSERT_FALSE(installed);
-        EXPECT_FALSE(installed.error().isEmpty());
+        EXPECT_TRUE(installed.error().startsWith(c.textStart)) << installed.error().toStdString();
         expectOldBundleAt(bundle);
         EXPECT_EQ(namesIn(apps), QStringList { "parlora" });
         EXPECT_EQ(namesIn(temporary), QStringList {});
@@ -264,6 +265,28 @@ TEST_F(BundleInstallTest, WhenTheSwapIsNotSupportedTheBundlesAreMovedAndAFailedM
     EXPECT_EQ(namesIn(apps), QStringList { "parlora" });
     EXPECT_EQ(namesIn(temporary), QStringList {});
     QDir(away).removeRecursively();
+}
+
+TEST_F(BundleInstallTest, ABundleThatCannotBeRenamedAtAllStaysWhereItIs)
+{
+    // On an overlay, a folder of the lower layer cannot be renamed without redirects: no swap
+    // and no move.
+    const QString layers = base.filePath("layers");
+    const QString merged = base.filePath("merged");
+    ASSERT_NO_FATAL_FAILURE(makeBundleFolder(layers + "/lower/apps/parlora", "old"));
+    for (const QString &folder : { layers + "/upper", layers + "/work", merged })
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const FinishedProcess mounted = runToTheEnd("mount",
+        { "-t", "overlay", "parlora-test", "-o",
+            QString("redirect_dir=off,lowerdir=%1/lower,upperdir=%1/upper,workdir=%1/work").arg(layers), merged });
+    ASSERT_EQ(mounted.exitCode, 0) << mounted.transcript();
+    mounts.append(merged);
+
+    const auto installed = installBundle(merged + "/apps/parlora", bundlePackage("parlora", "new"));
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error(), systemError(EXDEV));
+    expectOldBundleAt(merged + "/apps/parlora");
+    EXPECT_EQ(namesIn(merged + "/apps"), QStringList { "parlora" });
 }
 
 TEST_F(BundleInstallTest, AnOldBundleThatWasNotPutBackIsLeftUnderAPlaceTheTextNames)
