@@ -15,9 +15,10 @@ namespace {
 
 QByteArray stagingPlace(const QByteArray &bundle, dev_t bundleDevice)
 {
+    // Absolute, so that the administrator's command, which runs elsewhere, names the same folders.
     const QByteArray temporary = qgetenv("TMPDIR");
     for (const QByteArray &candidate :
-        { temporary.isEmpty() ? QByteArray("/tmp") : temporary, QByteArray("/var/tmp"), parentFolder(bundle) }) {
+        { temporary.startsWith('/') ? temporary : QByteArray("/tmp"), QByteArray("/var/tmp"), parentFolder(bundle) }) {
         struct stat info {
         };
         if (::stat(candidate.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == bundleDevice)

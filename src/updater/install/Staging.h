@@ -17,8 +17,8 @@ namespace parlora::updater {
 class Staging
 {
 public:
-    // Made in the first of $TMPDIR (else /tmp), /var/tmp and the folder that holds `bundle` that
-    // lies on `bundleDevice`.
+    // Made in the first of $TMPDIR (when absolute, else /tmp), /var/tmp and the folder that holds
+    // `bundle` that lies on `bundleDevice`.
     static Result<std::unique_ptr<Staging>, QString> make(const QByteArray &bundle, dev_t bundleDevice);
     ~Staging();
     Staging(const Staging &) = delete;
