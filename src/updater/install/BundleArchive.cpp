@@ -18,7 +18,8 @@ namespace {
 using Reader = std::unique_ptr<archive, decltype(&archive_read_free)>;
 using Writer = std::unique_ptr<archive, decltype(&archive_write_free)>;
 
-// Our own checks come first; libarchive's refuse the same entries again, should ours miss one.
+// Our own checks come first; libarchive's stop the same entries again, should ours miss one (with
+// UNLINK, a symbolic link on the way is removed rather than followed).
 constexpr int extractFlags = ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_UNLINK | ARCHIVE_EXTRACT_SECURE_NODOTDOT
     | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS;
 
