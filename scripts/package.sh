@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes Parlora's two packages from a build:
 #   parlora-<version>-linux-<machine>.tar.gz  the self-updating bundle: one folder named parlora with
-#                                             the executables and the marker file
+#                                             the executables, the swap helper of its updates and
+#                                             the marker file
 #   parlora_<version>_<arch>.deb              the install for the package manager
 # ./scripts/package.sh [build folder [output folder]]
 # Without a build folder, the release preset is configured and built first. Output: dist/.
@@ -33,6 +34,8 @@ DESTDIR=$staged cmake --install "$build" --prefix /usr --strip >/dev/null
 bundle=$work/bundle/parlora
 mkdir -p "$bundle"
 cp "$staged/usr/bin/parlora" "$staged/usr/bin/parlora-service" "$bundle/"
+# Only a bundle swaps itself for a newer one; the package manager updates the .deb's copy.
+cmake --install "$build" --component bundle --prefix "$bundle" --strip >/dev/null
 echo "This folder is a self-updating $product bundle: the program and what it needs to run." >"$bundle/$marker"
 tarball=$out/parlora-$version-linux-$(uname -m).tar.gz
 tar -C "$work/bundle" --owner=0 --group=0 --sort=name -czf "$tarball" parlora

@@ -216,6 +216,20 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsOverItsCommandLineAndEnds)
     EXPECT_FALSE(QFileInfo::exists(socketPath)) << "releasing the guard deletes the socket file";
 }
 
+TEST_F(SingleInstanceTest, AfterReleaseTheNextLaunchRunsAndServesLaterOnesWhileThisCopyLives)
+{
+    claimHere();
+    guard->release();
+    EXPECT_FALSE(QFileInfo::exists(socketPath));
+
+    Probe successor({ "claim", socketPath });
+    ASSERT_EQ(successor.nextLine(), "guarded");
+    launchAgain({ "--after-release" });
+    EXPECT_EQ(successor.nextLine(), "launched --after-release");
+    successor.kill();
+    EXPECT_TRUE(launches.isEmpty()) << "the released copy heard nothing";
+}
+
 // A lost race shows only when the launches really overlap, which a busy machine with two
 // cores may not give every time: a few rounds make it show.
 TEST_F(SingleInstanceTest, OfTenLaunchesAtOnceOneRunsAndTheOthersHandOverToIt)

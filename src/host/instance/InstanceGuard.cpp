@@ -33,11 +33,24 @@ std::unique_ptr<InstanceGuard> InstanceGuard::serve(std::unique_ptr<InstanceList
 
 InstanceGuard::~InstanceGuard()
 {
-    // The sockets die with the server below; none of their last signals may reach us then.
+    release();
+}
+
+void InstanceGuard::release()
+{
+    m_patience.stop();
+    m_serveLater.stop();
+    // None of the sockets' last signals may reach us.
     m_server.disconnect(this);
-    for (QLocalSocket *socket : m_server.findChildren<QLocalSocket *>())
+    for (QLocalSocket *socket : m_server.findChildren<QLocalSocket *>()) {
         socket->disconnect(this);
+        socket->abort();
+    }
+    m_waiting.clear();
+    m_current = nullptr;
     m_server.close();
+    // Only once nothing accepts on the socket, so that its file goes before the lock.
+    m_listener.reset();
 }
 
 void InstanceGuard::acceptConnections()

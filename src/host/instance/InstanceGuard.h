@@ -34,6 +34,11 @@ public:
     static std::unique_ptr<InstanceGuard> serve(std::unique_ptr<InstanceListener> listener);
     ~InstanceGuard() override;
 
+    // Gives up the claim while this copy still runs, as before starting its successor: stops
+    // listening, drops the launches not yet served, deletes the socket file and releases the
+    // lock, so that the next launch becomes the running copy.
+    void release();
+
 signals:
     // A later launch handed over its command line and ended. Emitted on this object's thread.
     void launchedAgain(const parlora::host::LaunchMessage &message);

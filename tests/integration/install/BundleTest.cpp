@@ -77,7 +77,7 @@ protected:
     AccessibilityBus bus;
 };
 
-TEST_F(Bundle, TheTarballHoldsOneFolderNamedParloraWithTheExecutablesAndTheBundleMarker)
+TEST_F(Bundle, TheTarballHoldsOneFolderNamedParloraWithTheExecutablesTheSwapHelperAndTheBundleMarker)
 {
     const FinishedProcess listed = runToTheEnd("tar", { "-tzf", tarball });
     ASSERT_EQ(listed.exitCode, 0) << listed.transcript();
@@ -85,7 +85,7 @@ TEST_F(Bundle, TheTarballHoldsOneFolderNamedParloraWithTheExecutablesAndTheBundl
     entries.sort();
     EXPECT_EQ(entries,
         QStringList({ "parlora/", "parlora/" + QString::fromUtf8(build::bundleMarker), "parlora/parlora",
-            "parlora/parlora-service" }));
+            "parlora/parlora-service", "parlora/parlora-swap" }));
 }
 
 TEST_F(Bundle, UnpackedElsewhereItStartsShowsItsWindowAndItsLoginEntryStartsTheUnpackedExecutable)

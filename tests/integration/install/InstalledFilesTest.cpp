@@ -67,6 +67,7 @@ TEST_F(InstalledFiles, TheLauncherStartsTheInstalledExecutableAndTheMetainfoName
     EXPECT_TRUE(lines.contains("Icon=" + appId)) << lines.join('\n').toStdString();
     EXPECT_TRUE(QFileInfo(executable()).isExecutable());
     EXPECT_TRUE(QFileInfo(installed("bin/parlora-service")).isExecutable());
+    EXPECT_FALSE(QFileInfo::exists(installed("bin/parlora-swap"))) << "only a bundle swaps itself";
 
     const QByteArray metadata = contentOf(metainfo());
     EXPECT_TRUE(metadata.contains("<launchable type=\"desktop-id\">" + appId.toUtf8() + ".desktop</launchable>"))

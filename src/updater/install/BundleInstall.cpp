@@ -1,0 +1,131 @@
+#include "src/updater/install/BundleInstall.h"
+
+#include "src/updater/install/BundleArchive.h"
+#include "src/updater/install/Logging.h"
+#include "src/updater/install/Staging.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace parlora::updater {
+namespace {
+
+bool isPermission(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+bool exists(const QByteArray &path)
+{
+    struct stat info {
+    };
+    return ::lstat(path.constData(), &info) == 0;
+}
+
+int renamed(const QByteArray &from, const QByteArray &to)
+{
+    return std::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+// The old bundle to the old-bundle folder, then the new one into place: 0 or the errno that
+// stopped it, with the old bundle put back when only the second rename failed.
+int moveInstead(const Staging &staging, const QByteArray &bundle)
+{
+    if (const int failure = renamed(bundle, staging.oldBundle()))
+        return failure;
+    const int failure = renamed(staging.newBundle(), bundle);
+    if (failure)
+        renamed(staging.oldBundle(), bundle);
+    return failure;
+}
+
+Result<Done, QString> swapAsAdministrator(const Staging &staging, const QByteArray &bundle, const InstallSteps &steps)
+{
+    qCDebug(lcUpdater) << "app installation needs admin privileges";
+    // The helper of the package just verified: the running bundle may be older than the helper.
+    const auto command = adminSwapCommand(
+        staging.newBundle() + '/' + swapHelperName, staging.newBundle(), bundle, staging.oldBundle());
+    Result<Done, QString> outcome
+        = command ? steps.asAdministrator(*command) : err(QStringLiteral("a path is not UTF-8 text"));
+    if (!outcome)
+        qCCritical(lcUpdater).noquote()
+            << QStringLiteral("failed to move the new app into place: %1").arg(outcome.error());
+    return outcome;
+}
+
+// Where the old bundle was left when it is neither at the bundle path nor put back there: under
+// its previous-version name beside the bundle or in the home folder, else in the old-bundle
+// folder, which then stays. Nothing when the bundle path holds a bundle or there is no old one.
+QByteArray preserveOldBundle(Staging &staging, const QByteArray &bundle)
+{
+    if (exists(bundle) || !exists(staging.oldBundle()))
+        return {};
+    const QByteArray folder = parentFolder(bundle);
+    const QByteArray name = bundle.mid(bundle.lastIndexOf('/') + 1) + " (previous version)";
+    const QByteArray home = qgetenv("HOME");
+    for (const QByteArray &place : { folder, home }) {
+        if (place.isEmpty())
+            continue;
+        const QByteArray kept = place + (place.endsWith('/') ? "" : "/") + name;
+        if (!exists(kept) && renamed(staging.oldBundle(), kept) == 0)
+            return kept;
+    }
+    staging.keepOldBundle();
+    return staging.oldBundle();
+}
+
+Result<Done, QString> putInPlace(Staging &staging, const QByteArray &bundle, const InstallSteps &steps)
+{
+    int failure = steps.exchange(staging.newBundle(), bundle);
+    if (!failure)
+        return Done {};
+    if (!isPermission(failure)) {
+        qCDebug(lcUpdater).noquote()
+            << QStringLiteral("cannot swap the app bundles (%1), moving them instead").arg(systemError(failure));
+        failure = moveInstead(staging, bundle);
+        if (!failure)
+            return Done {};
+    }
+    QString text = systemError(failure);
+    if (isPermission(failure)) {
+        if (swapAsAdministrator(staging, bundle, steps))
+            return Done {};
+        text = QStringLiteral("Failed to move the new app into place");
+    }
+    if (const QByteArray left = preserveOldBundle(staging, bundle); !left.isEmpty())
+        text = QStringLiteral("failed to install the update and to restore the previous app, which was left at %1")
+                   .arg(QFile::decodeName(left));
+    return err(text);
+}
+
+} // namespace
+
+Result<Done, QString> installBundle(const QString &bundlePath, const QByteArray &package, const InstallSteps &steps)
+{
+    const QByteArray bundle = QFile::encodeName(bundlePath);
+    struct stat info {
+    };
+    if (::lstat(bundle.constData(), &info) != 0)
+        return err(systemError(errno));
+    auto staging = Staging::make(bundle, info.st_dev);
+    if (!staging)
+        return err(std::move(staging).error());
+    Staging &folders = *staging.value();
+    if (auto unpacked = unpackBundle(package, folders.newBundle()); !unpacked)
+        return unpacked;
+    if (::chmod(folders.newBundle().constData(), 0755) != 0)
+        return err(systemError(errno));
+    auto placed = putInPlace(folders, bundle, steps);
+    if (placed) {
+        // A new modification time, as a finished installation leaves; whether it works does not matter.
+        ::utimensat(AT_FDCWD, bundle.constData(), nullptr, 0);
+    }
+    return placed;
+}
+
+} // namespace parlora::updater

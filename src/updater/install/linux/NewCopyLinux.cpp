@@ -1,0 +1,19 @@
+#include "src/updater/install/NewCopy.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace parlora::updater {
+
+Result<Done, QString> startNewCopy(const QString &bundlePath, const QStringList &arguments)
+{
+    QProcess program;
+    program.setProgram(QDir(bundlePath).filePath(QStringLiteral("parlora")));
+    program.setArguments(arguments);
+    program.setStandardInputFile(QProcess::nullDevice());
+    if (!program.startDetached())
+        return err(QStringLiteral("cannot start %1: %2").arg(program.program(), program.errorString()));
+    return Done {};
+}
+
+} // namespace parlora::updater
