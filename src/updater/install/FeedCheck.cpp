@@ -24,19 +24,35 @@ QString percentEncoded(const QString &text)
     return encoded;
 }
 
-// A template in a URL's path stays percent-encoded once parsed; one in a query keeps its braces.
+// The URL as text with its query's braces as written: Qt encodes them there as in the path, but
+// a template in the query is filled in unencoded.
+QString withQueryBraces(const QUrl &url)
+{
+    QString text = url.toString(QUrl::FullyEncoded);
+    const qsizetype query = text.indexOf(u'?');
+    if (query < 0)
+        return text;
+    const qsizetype fragment = text.indexOf(u'#', query);
+    const qsizetype end = fragment < 0 ? text.size() : fragment;
+    const QString braced = text.sliced(query, end - query)
+                               .replace(QStringLiteral("%7B"), QStringLiteral("{"))
+                               .replace(QStringLiteral("%7D"), QStringLiteral("}"));
+    return text.left(query) + braced + text.sliced(end);
+}
+
+// A template in a URL's path is percent-encoded once parsed; one in a query keeps its braces.
 QUrl filledIn(const QUrl &endpoint, const RunningProgram &program)
 {
     const QString names[] = { QStringLiteral("current_version"), QStringLiteral("target"), QStringLiteral("arch"),
         QStringLiteral("bundle_type") };
     const QString values[] = { program.version.toString(), program.os, program.arch, program.bundleKind };
-    QString text = endpoint.toString(QUrl::FullyEncoded);
+    QString text = withQueryBraces(endpoint);
     for (int i = 0; i < 4; ++i)
         text.replace(QStringLiteral("%7B%7B") + names[i] + QStringLiteral("%7D%7D"),
             i == 0 ? percentEncoded(values[i]) : values[i]);
     for (int i = 0; i < 4; ++i)
         text.replace(QStringLiteral("{{") + names[i] + QStringLiteral("}}"), values[i]);
-    return QUrl(text, QUrl::StrictMode);
+    return QUrl(text);
 }
 
 // No response at all, as opposed to an answer with an error status.

@@ -40,7 +40,7 @@ Result<std::optional<QUrl>, QString> optionalUrl(const QJsonObject &object, cons
         return err(std::move(text).error());
     if (!text.value())
         return std::optional<QUrl>();
-    const QUrl url(*text.value(), QUrl::StrictMode);
+    const QUrl url(*text.value());
     if (!url.isValid() || url.isRelative())
         return err(QStringLiteral("invalid value for %1: not an absolute URL").arg(quoted(name)));
     return std::optional(url);

@@ -38,7 +38,8 @@ Result<QList<QUrl>, QString> endpoints(const QJsonValue &value)
     for (const QJsonValue &item : value.toArray()) {
         if (!item.isString())
             return err(QStringLiteral("invalid type for `endpoints`: expected a list of URLs"));
-        const QUrl url(item.toString(), QUrl::StrictMode);
+        // Tolerant, so that the braces of a template are taken.
+        const QUrl url(item.toString());
         if (!url.isValid() || url.isRelative())
             return err(QStringLiteral("invalid value for `endpoints`: `%1` is not a URL").arg(item.toString()));
         if (url.scheme() != QLatin1String("https"))

@@ -39,11 +39,13 @@ parlora::Result<UpdaterConfig, QString> config(const char *json)
 
 TEST(UpdaterConfig, ReadsBothSpellingsOfItsKeys)
 {
-    auto read = config(R"({"endpoints":["https://example.org/downloads/latest.json"],"pubkey":"a2V5",
+    auto read = config(R"({"endpoints":["https://example.org/downloads/latest.json",
+        "https://example.org/{{target}}/latest.json?v={{current_version}}"],"pubkey":"a2V5",
         "requireSignedVersion":true,"allow-downgrades":true,"windows":{"installMode":"passive"}})");
     ASSERT_TRUE(read) << read.error().toStdString();
-    EXPECT_EQ(
-        read.value().endpoints, QList<QUrl>({ QUrl(QStringLiteral("https://example.org/downloads/latest.json")) }));
+    EXPECT_EQ(read.value().endpoints,
+        QList<QUrl>({ QUrl(QStringLiteral("https://example.org/downloads/latest.json")),
+            QUrl(QStringLiteral("https://example.org/{{target}}/latest.json?v={{current_version}}")) }));
     EXPECT_EQ(read.value().pubkey, u"a2V5");
     EXPECT_TRUE(read.value().requireSignedVersion);
     EXPECT_TRUE(read.value().allowDowngrades);
