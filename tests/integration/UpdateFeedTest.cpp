@@ -159,6 +159,23 @@ TEST_F(UpdateFeed, ServerOfAnotherAuthorityIsNotTrusted)
     EXPECT_TRUE(stranger.requests().isEmpty());
 }
 
+TEST_F(UpdateFeed, CheckDestroyedMidRequestNeverAnswers)
+{
+    server.setHandler([](const RecordedRequest &) { return TestResponse::json(200, releaseBody("0.3.0")); });
+    server.hold("/held");
+    bool answered = false;
+    auto feed = FeedCheck::make(
+        UpdaterConfig { { at(server, "/held") }, QStringLiteral("a2V5") }, program, { authority->certificate });
+    ASSERT_TRUE(feed);
+    feed.value()->check([&](const CheckResult &) { answered = true; });
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    std::move(feed).value().reset();
+    server.answerHeld();
+    // A later check's answer comes after anything the first one could still have delivered.
+    ASSERT_TRUE(check({ at(server, "/later") }));
+    EXPECT_FALSE(answered);
+}
+
 TEST_F(UpdateFeed, PackageArrivesWholeInMemory)
 {
     QByteArray package(3 * 1024 * 1024 + 7, '\0');
