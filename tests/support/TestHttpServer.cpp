@@ -1,6 +1,8 @@
 #include "tests/support/TestHttpServer.h"
 
 #include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpSocket>
 
 #include <netinet/in.h>
@@ -59,18 +61,36 @@ TestResponse TestResponse::json(int status, const QByteArray &body, const QByteA
     return { status, reason, { { "Content-Type", "application/json" } }, body };
 }
 
-TestHttpServer::TestHttpServer(Handler handler) : m_handler(std::move(handler))
+TestHttpServer::TestHttpServer(Handler handler)
+    : m_server(std::make_unique<QTcpServer>()), m_handler(std::move(handler))
 {
-    m_server.listen(QHostAddress::LocalHost);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection())
-            serve(socket);
-    });
+    connect(m_server.get(), &QTcpServer::newConnection, this, [this] { acceptPending(); });
+    m_server->listen(QHostAddress::LocalHost);
+}
+
+TestHttpServer::TestHttpServer(TlsIdentity identity, Handler handler) : m_handler(std::move(handler))
+{
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(identity.chain);
+    tls.setPrivateKey(identity.key);
+    server->setSslConfiguration(tls);
+    // A TLS connection is pending only once its handshake is done.
+    connect(server.get(), &QSslServer::pendingConnectionAvailable, this, [this] { acceptPending(); });
+    m_server = std::move(server);
+    m_server->listen(QHostAddress::LocalHost);
 }
 
 QByteArray TestHttpServer::baseUrl() const
 {
-    return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort());
+    const bool tls = qobject_cast<QSslServer *>(m_server.get()) != nullptr;
+    return (tls ? "https" : "http") + QByteArray("://127.0.0.1:") + QByteArray::number(m_server->serverPort());
+}
+
+void TestHttpServer::acceptPending()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection())
+        serve(socket);
 }
 
 void TestHttpServer::serve(QTcpSocket *socket)

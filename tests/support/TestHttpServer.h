@@ -5,10 +5,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -30,6 +33,12 @@ struct TestResponse {
     static TestResponse json(int status, const QByteArray &body, const QByteArray &reason = "Status");
 };
 
+// What an HTTPS server presents: its certificate (chain first) and the certificate's private key.
+struct TlsIdentity {
+    QList<QSslCertificate> chain;
+    QSslKey key;
+};
+
 // A minimal HTTP/1.1 server on 127.0.0.1 for tests: answers each request with what the handler
 // returns and keeps every request it saw.
 class TestHttpServer : public QObject
@@ -38,7 +47,9 @@ public:
     using Handler = std::function<TestResponse(const RecordedRequest &)>;
 
     explicit TestHttpServer(Handler handler = {});
-    QByteArray baseUrl() const;
+    // Serves HTTPS as `identity`.
+    explicit TestHttpServer(TlsIdentity identity, Handler handler = {});
+    QByteArray baseUrl() const; // "http://127.0.0.1:<port>", or "https://..."
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     const QList<RecordedRequest> &requests() const { return m_requests; }
 
@@ -49,9 +60,10 @@ public:
     void answerHeld(std::optional<TestResponse> response = std::nullopt);
 
 private:
+    void acceptPending();
     void serve(class QTcpSocket *socket);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     Handler m_handler;
     QList<RecordedRequest> m_requests;
     QByteArray m_holdPrefix;

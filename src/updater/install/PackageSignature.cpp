@@ -1,37 +1,21 @@
 #include "src/updater/install/PackageSignature.h"
 
 #include "src/updater/install/Minisign.h"
-
-#include <QStringDecoder>
+#include "src/updater/install/StrictText.h"
 
 #include <optional>
 
 namespace parlora::updater {
 namespace {
 
-std::optional<QByteArray> strictBase64(const QString &text)
-{
-    auto decoded = QByteArray::fromBase64Encoding(text.toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(decoded.decoded);
-}
-
-bool isUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    return !decoder.hasError();
-}
-
 Result<MinisignPublicKey, QString> readPublicKey(const QString &publicKeyBase64)
 {
-    const std::optional<QByteArray> file = strictBase64(publicKeyBase64);
+    const auto file = decodeBase64Strict(publicKeyBase64.toUtf8());
     if (!file)
         return err(QStringLiteral("the update public key is not valid base64"));
-    if (!isUtf8(*file))
+    if (!decodeUtf8Strict(file.value()))
         return err(QStringLiteral("the update public key is not UTF-8 text"));
-    auto key = parseMinisignPublicKey(*file);
+    auto key = parseMinisignPublicKey(file.value());
     if (!key)
         return err(QStringLiteral("the update public key can't be read: %1").arg(key.error()));
     return key;
@@ -39,14 +23,14 @@ Result<MinisignPublicKey, QString> readPublicKey(const QString &publicKeyBase64)
 
 Result<MinisignSignature, QString> readSignature(const QString &signatureBase64)
 {
-    const std::optional<QByteArray> file = strictBase64(signatureBase64);
+    const auto file = decodeBase64Strict(signatureBase64.toUtf8());
     if (!file)
         return err(QStringLiteral("the update signature is not valid base64"));
-    if (!isUtf8(*file))
+    if (!decodeUtf8Strict(file.value()))
         return err(QStringLiteral("the update signature \"%1\" is not UTF-8 text: it must be the contents of the "
                                   "package's signature file, given as a string")
                        .arg(signatureBase64));
-    auto signature = parseMinisignSignature(*file);
+    auto signature = parseMinisignSignature(file.value());
     if (!signature)
         return err(QStringLiteral("the update signature can't be read: %1").arg(signature.error()));
     return signature;
