@@ -9,6 +9,9 @@
 #include "src/host/instance/InstanceSocketPath.h"
 #include "src/host/instance/SingleInstance.h"
 #include "src/host/login/LoginItems.h"
+#include "src/updater/install/BuiltInInstaller.h"
+#include "src/updater/install/BundlePath.h"
+#include "src/updater/install/NewCopy.h"
 #include "src/platform/Appearance.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsStore.h"
@@ -34,6 +37,27 @@ void serveLaterLaunches(
     });
     // Held until the process ends; releasing it deletes the socket file.
     state.manage(std::shared_ptr<host::InstanceGuard>(std::move(guard)));
+}
+
+// The new version is in the bundle: it starts as the running copy, and this one ends. Should it
+// not start, this copy goes on running the old code it has loaded.
+void restartFromBundle(host::StateRegistry &state, const QString &executable, const QByteArrayList &arguments)
+{
+    auto bundle = updater::bundlePathOf(executable, QString::fromUtf8(build::bundleMarker));
+    if (!bundle) {
+        qCWarning(lcApp) << "cannot restart after the update:" << bundle.error();
+        return;
+    }
+    if (const auto guard = state.get<host::InstanceGuard>())
+        guard->release();
+    QStringList passOn;
+    for (const QByteArray &argument : arguments.mid(1))
+        passOn.append(QString::fromLocal8Bit(argument));
+    if (auto started = updater::startNewCopy(bundle.value(), passOn); !started) {
+        qCWarning(lcApp) << "cannot start the updated program:" << started.error();
+        return;
+    }
+    QCoreApplication::exit(0);
 }
 
 } // namespace
@@ -71,6 +95,14 @@ int main(int argc, char *argv[])
         };
     }
     hooks.createLoginItems = host::createLoginItems;
+    // Read before an update moves the running bundle away.
+    const QString executable = QCoreApplication::applicationFilePath();
+    hooks.createUpdateInstaller = [executable](QThreadPool &blocking) {
+        return updater::makeBuiltInInstaller({ executable, blocking });
+    };
+    hooks.restartAfterUpdate = [executable, &arguments](host::StateRegistry &state) {
+        restartFromBundle(state, executable, arguments);
+    };
     hooks.createPages = [&store, transport, &appearance](app::Host &host) {
         std::vector<std::unique_ptr<QObject>> pages;
         QQuickView *main = host.windows().window(host::mainWindowLabel);

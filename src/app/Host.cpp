@@ -32,14 +32,23 @@ std::function<void()> showMainFromAnyThread(Host &host)
     };
 }
 
-updater::InstallerFactory installerFactoryOrNone(updater::InstallerFactory factory)
+updater::InstallerFactory installerFactoryOrNone(
+    std::function<Result<std::unique_ptr<updater::UpdateInstaller>, QString>(QThreadPool &)> factory,
+    QThreadPool &blocking)
 {
     if (factory)
-        return factory;
+        return [factory = std::move(factory), &blocking] { return factory(blocking); };
     return [] {
         return Result<std::unique_ptr<updater::UpdateInstaller>, QString>(
             err(QStringLiteral("this build has no update installer")));
     };
+}
+
+std::function<void()> restartOrNone(std::function<void(host::StateRegistry &)> restart, host::StateRegistry &state)
+{
+    if (!restart)
+        return {};
+    return [restart = std::move(restart), &state] { restart(state); };
 }
 
 } // namespace
@@ -64,11 +73,12 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
     host->m_state.manage(pending);
     host->m_updates = std::make_unique<updater::UpdateService>(std::move(pending),
         updater::UpdateServiceParts {
-            .makeInstaller = installerFactoryOrNone(std::move(hooks.createUpdateInstaller)),
+            .makeInstaller
+            = installerFactoryOrNone(std::move(hooks.createUpdateInstaller), host->m_runtime.blocking()),
             .setLabel = [state = &host->m_state](const QString &text) { tray::setUpdateLabel(*state, text); },
             .emitToAll = [events = &host->m_events](
                              const QString &event, const QJsonValue &payload) { events->emitToAll(event, payload); },
-            .restart = std::move(hooks.restartAfterUpdate),
+            .restart = restartOrNone(std::move(hooks.restartAfterUpdate), host->m_state),
         });
     installCommands(
         host->m_commands, [raw = host.get()] { raw->showMain(); }, *host->m_paste, *host->m_updates);

@@ -36,11 +36,14 @@ struct StartupHooks {
     // The pages' logic, made once the windows exist; the host keeps them until it ends, before
     // the windows.
     std::function<std::vector<std::unique_ptr<QObject>>(class Host &host)> createPages;
-    // The update installer, made afresh for each check and installation. Unset: every check fails
-    // with a text saying that this build has none.
-    updater::InstallerFactory createUpdateInstaller;
-    // Starts the installed new version in place of this process, after a successful update.
-    std::function<void()> restartAfterUpdate;
+    // The update installer, made afresh for each check and installation; its blocking work goes
+    // to `blocking`. Unset: every check fails with a text saying that this build has none.
+    std::function<Result<std::unique_ptr<updater::UpdateInstaller>, QString>(QThreadPool &blocking)>
+        createUpdateInstaller;
+    // Starts the installed new version in place of this process, after a successful update; it
+    // releases the single-instance guard registered in `state` first, or the new copy would hand
+    // its launch to this one.
+    std::function<void(host::StateRegistry &state)> restartAfterUpdate;
 };
 
 // Why start-up ended the process early: its exit status and a message for standard error.

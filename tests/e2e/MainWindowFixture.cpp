@@ -18,12 +18,12 @@ std::string described(const QString &role, const QString &name)
 
 } // namespace
 
-void MainWindowFixture::startWindow(const QProcessEnvironment &extra)
+void MainWindowFixture::startWindow(const QProcessEnvironment &extra, const QString &program)
 {
     ASSERT_TRUE(bus.start()) << bus.transcript();
     QProcessEnvironment values = bus.clientEnvironment();
     values.insert(extra);
-    ASSERT_NO_FATAL_FAILURE(startApp(values));
+    ASSERT_NO_FATAL_FAILURE(startApp(values, program));
 }
 
 bool MainWindowFixture::isFocused(const AccessibleTree &tree, const QString &role, const QString &name)

@@ -12,8 +12,8 @@ namespace parlora::test {
 class MainWindowFixture : public EndToEndFixture
 {
 protected:
-    // Starts the app with its tree on the private bus; `extra` as for startApp.
-    void startWindow(const QProcessEnvironment &extra = {});
+    // Starts the app with its tree on the private bus; `extra` and `program` as for startApp.
+    void startWindow(const QProcessEnvironment &extra = {}, const QString &program = {});
 
     static bool isFocused(const AccessibleTree &tree, const QString &role, const QString &name);
     // Reads the window's tree until `holds` is true of it; the last one read stays for failure

@@ -271,10 +271,10 @@ TEST_F(HostWindows, TheUpdateItemChecksAndInstallsWithTheInstallerGivenAtStartUp
         .serveLaterLaunches = {},
         .createLoginItems = {},
         .createPages = {},
-        .createUpdateInstaller = []() -> Result<std::unique_ptr<updater::UpdateInstaller>, QString> {
+        .createUpdateInstaller = [](QThreadPool &) -> Result<std::unique_ptr<updater::UpdateInstaller>, QString> {
             return std::unique_ptr<updater::UpdateInstaller>(std::make_unique<InstallerFinding030>());
         },
-        .restartAfterUpdate = [&] { ++restarts; },
+        .restartAfterUpdate = [&](host::StateRegistry &) { ++restarts; },
     });
     QAction *update = m_host->tray()->menu().actions().at(1);
     const host::HostApi main = m_host->hostApi(host::mainWindowLabel);

@@ -68,7 +68,7 @@ TestHttpServer::TestHttpServer(Handler handler)
     m_server->listen(QHostAddress::LocalHost);
 }
 
-TestHttpServer::TestHttpServer(TlsIdentity identity, Handler handler) : m_handler(std::move(handler))
+TestHttpServer::TestHttpServer(TlsIdentity identity, Handler handler, quint16 port) : m_handler(std::move(handler))
 {
     auto server = std::make_unique<QSslServer>();
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -78,7 +78,7 @@ TestHttpServer::TestHttpServer(TlsIdentity identity, Handler handler) : m_handle
     // A TLS connection is pending only once its handshake is done.
     connect(server.get(), &QSslServer::pendingConnectionAvailable, this, [this] { acceptPending(); });
     m_server = std::move(server);
-    m_server->listen(QHostAddress::LocalHost);
+    m_server->listen(QHostAddress::LocalHost, port);
 }
 
 QByteArray TestHttpServer::baseUrl() const

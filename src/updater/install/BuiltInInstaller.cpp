@@ -1,0 +1,86 @@
+#include "src/updater/install/BuiltInInstaller.h"
+
+#include "base/BuildConfig.h"
+#include "src/updater/install/BundleInstall.h"
+#include "src/updater/install/BundlePath.h"
+#include "src/updater/install/FeedCheck.h"
+#include "src/updater/install/PackageDownload.h"
+#include "src/updater/install/PackageSignature.h"
+#include "src/updater/install/UpdaterConfig.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRunnable>
+#include <QSysInfo>
+#include <QThreadPool>
+
+namespace parlora::updater {
+namespace {
+
+class BuiltInInstaller final : public QObject, public UpdateInstaller
+{
+public:
+    BuiltInInstaller(std::unique_ptr<FeedCheck> feed, QList<QSslCertificate> authorities, QString publicKey,
+        QThreadPool &blocking)
+        : m_feed(std::move(feed))
+        , m_download(std::move(authorities))
+        , m_publicKey(std::move(publicKey))
+        , m_blocking(blocking)
+    { }
+
+    void check(Callback<std::optional<UpdateRecord>, QString> done) override { m_feed->check(std::move(done)); }
+
+    void install(const UpdateRecord &record, Callback<Done, QString> done) override
+    {
+        m_download.download(record,
+            whenAlive(this, [this, record, done = std::move(done)](Result<QByteArray, QString> package) mutable {
+                if (!package) {
+                    done(err(std::move(package).error()));
+                    return;
+                }
+                // Hashing and unpacking a package, and waiting on a password prompt, block.
+                m_blocking.start([package = std::move(package).value(), record, publicKey = m_publicKey,
+                                     done = std::move(done)] {
+                    if (auto verified = verifyPackage(package, record, publicKey); !verified) {
+                        done(err(verified.error()));
+                        return;
+                    }
+                    done(installBundle(record.bundlePath, package));
+                });
+            }));
+    }
+
+private:
+    std::unique_ptr<FeedCheck> m_feed;
+    PackageDownload m_download;
+    QString m_publicKey;
+    QThreadPool &m_blocking;
+};
+
+QJsonObject builtInSection()
+{
+    return { { QStringLiteral("endpoints"), QJsonArray { QString::fromUtf8(build::updateEndpoint) } },
+        { QStringLiteral("pubkey"), QString::fromUtf8(build::updatePublicKey) } };
+}
+
+} // namespace
+
+Result<std::unique_ptr<UpdateInstaller>, QString> makeBuiltInInstaller(const InstallerSetup &setup)
+{
+    auto config = readUpdaterConfig(builtInSection());
+    if (!config)
+        return err(std::move(config).error());
+    auto bundle = bundlePathOf(setup.executablePath, QString::fromUtf8(build::bundleMarker));
+    if (!bundle)
+        return err(std::move(bundle).error());
+    const RunningProgram program { *SemVer::parse(QString::fromUtf8(build::version)), QSysInfo::kernelType(),
+        QSysInfo::currentCpuArchitecture(), QStringLiteral("app"), std::move(bundle).value() };
+    const QList<QSslCertificate> authorities = QSslCertificate::fromData(build::updateTestAuthority, QSsl::Pem);
+    auto feed = FeedCheck::make(std::move(config).value(), program, authorities);
+    if (!feed)
+        return err(std::move(feed).error());
+    return std::unique_ptr<UpdateInstaller>(std::make_unique<BuiltInInstaller>(
+        std::move(feed).value(), authorities, QString::fromUtf8(build::updatePublicKey), setup.blocking));
+}
+
+} // namespace parlora::updater

@@ -1,0 +1,138 @@
+// An update from end to end: Parlora 0.2.0 runs from a bundle folder, finds 0.2.1 on a feed over
+// HTTPS on 127.0.0.1, and the user installs it from the main window's banner; the bundle then
+// holds 0.2.1, which is running in place of 0.2.0.
+#include "tests/e2e/MainWindowFixture.h"
+
+#include "tests/support/Await.h"
+#include "tests/support/TestHttpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSslKey>
+
+#include <csignal>
+
+namespace parlora::test {
+namespace {
+
+const QString keys = QStringLiteral(UPDATE_KEYS);
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+bool copyExecutable(const QString &from, const QString &to)
+{
+    return QFile::copy(from, to)
+        && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                        | QFileDevice::ExeOther);
+}
+
+// A bundle folder as the package script makes it, with `app` as its program.
+void makeBundle(const QString &folder, const QString &app)
+{
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(copyExecutable(app, folder + "/parlora"));
+    ASSERT_TRUE(copyExecutable(QStringLiteral(SWAP_HELPER), folder + "/parlora-swap"));
+    QFile marker(folder + "/" + BUNDLE_MARKER);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+}
+
+// Processes whose executable is `path`.
+QList<qint64> processesRunning(const QString &path)
+{
+    QList<qint64> pids;
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == wanted)
+            pids.append(pid);
+    }
+    return pids;
+}
+
+class UpdateEndToEndTest : public MainWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        for (const qint64 pid : processesRunning(bundle() + "/parlora"))
+            ::kill(pid_t(pid), SIGTERM);
+    }
+
+    QString bundle() const { return home.filePath("Parlora's apps/parlora"); }
+
+    // The 0.2.1 package, signed with the test key for its version, under another top folder name.
+    void publishUpdate()
+    {
+        const QString staging = home.filePath("release/parlora-0.2.1");
+        ASSERT_NO_FATAL_FAILURE(makeBundle(staging, QStringLiteral(UPDATE_021)));
+        const QString package = home.filePath("release/parlora-0.2.1.tar.gz");
+        ASSERT_TRUE(runTool("tar", { "-C", home.filePath("release"), "-czf", package, "parlora-0.2.1" }));
+        ASSERT_TRUE(runTool("minisign", { "-S", "-s", keys + "/minisign.key", "-m", package, "-t",
+                                            "timestamp:1\tfile:parlora-0.2.1.tar.gz\tversion:0.2.1" }));
+        m_package = readAll(package);
+        const QByteArray signature = readAll(package + ".minisig").toBase64();
+        const QString url = QString::fromLatin1(feed.baseUrl()) + "/parlora-0.2.1.tar.gz";
+        const QJsonObject entry { { "url", url }, { "signature", QString::fromLatin1(signature) } };
+        const QJsonObject release { { "version", "v0.2.1" }, { "pub_date", "2026-12-16T08:00:00Z" },
+            { "platforms", QJsonObject { { "linux-x86_64", entry } } } };
+        feed.setHandler([this, document = QJsonDocument(release).toJson()](const RecordedRequest &request) {
+            if (request.target == "/downloads/latest.json")
+                return TestResponse::json(200, document, "OK");
+            if (request.target == "/parlora-0.2.1.tar.gz")
+                return TestResponse { 200, "OK", { { "Content-Type", "application/gzip" } }, m_package };
+            return TestResponse::json(404, "{}", "Not Found");
+        });
+    }
+
+    TestHttpServer feed { TlsIdentity { QSslCertificate::fromData(readAll(keys + "/server.pem")),
+                              QSslKey(readAll(keys + "/server.key"), QSsl::Ec) },
+        {}, UPDATE_FEED_PORT };
+    QByteArray m_package;
+};
+
+TEST_F(UpdateEndToEndTest, BannerInstallsTheSignedUpdateAndTheNewVersionRunsInItsPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(makeBundle(bundle(), QStringLiteral(UPDATE_020)));
+    ASSERT_NO_FATAL_FAILURE(publishUpdate());
+    ASSERT_NO_FATAL_FAILURE(startWindow({}, bundle() + "/parlora"));
+
+    // The first background check comes 10 s after start-up.
+    const QString announced = QStringLiteral("Parlora 0.2.1 is available.");
+    ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) { return tree.find("status bar", announced).has_value(); },
+        std::chrono::seconds(40)))
+        << lastTree.dump() << app.transcript();
+    ASSERT_NO_FATAL_FAILURE(click("push button", "Restart to update"));
+
+    ASSERT_TRUE(waitUntil([&] { return !app.isRunning(); }, std::chrono::seconds(60))) << app.transcript();
+    const auto version = runTool(bundle() + "/parlora", { "--version" });
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->trimmed(), "Parlora 0.2.1");
+    // The old bundle went with the staging folders; nothing else is left beside the bundle.
+    EXPECT_EQ(QDir(home.filePath("Parlora's apps")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList { "parlora" });
+
+    // The new copy runs on, its window up, instead of handing its launch to the copy that ended.
+    QList<qint64> running;
+    ASSERT_TRUE(waitUntil([&] {
+        running = processesRunning(bundle() + "/parlora");
+        return running.size() == 1 && !visibleWindows(running.first(), "^Parlora$").isEmpty();
+    }, std::chrono::seconds(30)));
+
+    QStringList asked;
+    for (const RecordedRequest &request : feed.requests())
+        asked.append(request.target + " " + request.headers.value("accept"));
+    EXPECT_TRUE(asked.contains("/downloads/latest.json application/json")) << asked.join(", ").toStdString();
+    EXPECT_TRUE(asked.contains("/parlora-0.2.1.tar.gz application/octet-stream")) << asked.join(", ").toStdString();
+}
+
+} // namespace
+} // namespace parlora::test
