@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,25 @@ TEST_F(UpdateFeed, LastNetworkFailureOutlivesALaterErrorStatus)
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().contains(u"refused")) << result.error().toStdString();
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(UpdateFeed, AnswerCutOffMidBodyIsANetworkFailure)
+{
+    QTcpServer cutting;
+    ASSERT_TRUE(cutting.listen(QHostAddress::LocalHost));
+    QObject::connect(&cutting, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = cutting.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"version\"");
+            socket->disconnectFromHost();
+        });
+    });
+    server.setHandler([](const RecordedRequest &) { return TestResponse::json(200, releaseBody("0.3.0")); });
+    const QUrl cut(QStringLiteral("http://127.0.0.1:%1/downloads/latest.json").arg(cutting.serverPort()));
+    const CheckResult result = check({ cut, at(server, "/downloads/latest.json") });
+    ASSERT_TRUE(result) << result.error().toStdString();
+    ASSERT_TRUE(result.value());
+    EXPECT_EQ(result.value()->version, u"0.3.0");
 }
 
 TEST_F(UpdateFeed, ServerOfAnotherAuthorityIsNotTrusted)
