@@ -66,7 +66,8 @@ TEST_F(UpdateFeed, OnlyANewerReleaseIsOffered)
     const std::pair<QByteArray, std::optional<QString>> cases[]
         = { { "v0.3.0", QStringLiteral("0.3.0") }, { "0.2.0", std::nullopt }, { "0.1.0", std::nullopt } };
     for (const auto &[version, offered] : cases) {
-        server.setHandler([&](const RecordedRequest &) { return TestResponse::json(200, releaseBody(version)); });
+        const QByteArray body = releaseBody(version);
+        server.setHandler([body](const RecordedRequest &) { return TestResponse::json(200, body); });
         const CheckResult result = check({ at(server, "/downloads/latest.json") });
         ASSERT_TRUE(result) << result.error().toStdString();
         EXPECT_EQ(result.value() ? std::optional(result.value()->version) : std::nullopt, offered) << version.data();
