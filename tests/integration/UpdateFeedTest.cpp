@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST_F(UpdateFeed, OnlyANewerReleaseIsOffered)
     const std::pair<QByteArray, std::optional<QString>> cases[]
         = { { "v0.3.0", QStringLiteral("0.3.0") }, { "0.2.0", std::nullopt }, { "0.1.0", std::nullopt } };
     for (const auto &[version, offered] : cases) {
-        server.setHandler([&](const RecordedRequest &) { return TestResponse::json(200, releaseBody(version)); });
+        const QByteArray body = releaseBody(version);
+        server.setHandler([body](const RecordedRequest &) { return TestResponse::json(200, body); });
         const CheckResult result = check({ at(server, "/downloads/latest.json") });
         ASSERT_TRUE(result) << result.error().toStdString();
         EXPECT_EQ(result.value() ? std::optional(result.value()->version) : std::nullopt, offered) << version.data();
@@ -147,6 +149,25 @@ TEST_F(UpdateFeed, LastNetworkFailureOutlivesALaterErrorStatus)
     ASSERT_FALSE(result);
     EXPECT_TRUE(result.error().contains(u"refused")) << result.error().toStdString();
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(UpdateFeed, AnswerCutOffMidBodyIsANetworkFailure)
+{
+    QTcpServer cutting;
+    ASSERT_TRUE(cutting.listen(QHostAddress::LocalHost));
+    QObject::connect(&cutting, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = cutting.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{\"version\"");
+            socket->disconnectFromHost();
+        });
+    });
+    server.setHandler([](const RecordedRequest &) { return TestResponse::json(200, releaseBody("0.3.0")); });
+    const QUrl cut(QStringLiteral("http://127.0.0.1:%1/downloads/latest.json").arg(cutting.serverPort()));
+    const CheckResult result = check({ cut, at(server, "/downloads/latest.json") });
+    ASSERT_TRUE(result) << result.error().toStdString();
+    ASSERT_TRUE(result.value());
+    EXPECT_EQ(result.value()->version, u"0.3.0");
 }
 
 TEST_F(UpdateFeed, ServerOfAnotherAuthorityIsNotTrusted)

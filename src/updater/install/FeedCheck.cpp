@@ -55,10 +55,13 @@ QUrl filledIn(const QUrl &endpoint, const RunningProgram &program)
     return QUrl(text);
 }
 
-// No response at all, as opposed to an answer with an error status.
+// No response, or one cut off (connection, TLS and proxy failures), as opposed to an answer with
+// an error status.
 bool noResponse(const QNetworkReply &reply)
 {
-    return !reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const QNetworkReply::NetworkError error = reply.error();
+    return !reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()
+        || (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace parlora::updater {
 namespace {
 
 // A announced size is only reserved up to this much; the body may still grow past it.
-constexpr quint64 reserveLimit = 64 * 1024 * 1024;
+constexpr quint64 reserveLimit = quint64 { 64 } * 1024 * 1024;
 
 } // namespace
 

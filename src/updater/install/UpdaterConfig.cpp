@@ -35,7 +35,7 @@ Result<QList<QUrl>, QString> endpoints(const QJsonValue &value)
     if (!value.isArray())
         return err(QStringLiteral("invalid type for `endpoints`: expected a list of URLs"));
     QList<QUrl> urls;
-    for (const QJsonValue &item : value.toArray()) {
+    for (const auto &item : value.toArray()) {
         if (!item.isString())
             return err(QStringLiteral("invalid type for `endpoints`: expected a list of URLs"));
         // Tolerant, so that the braces of a template are taken.
