@@ -9,10 +9,10 @@
 #include "src/host/instance/InstanceSocketPath.h"
 #include "src/host/instance/SingleInstance.h"
 #include "src/host/login/LoginItems.h"
+#include "src/platform/Appearance.h"
 #include "src/updater/install/BuiltInInstaller.h"
 #include "src/updater/install/BundlePath.h"
 #include "src/updater/install/NewCopy.h"
-#include "src/platform/Appearance.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/main/MainPage.h"
@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QQuickItem>
+
+#include <csignal>
 
 using namespace parlora;
 
@@ -64,6 +66,9 @@ void restartFromBundle(host::StateRegistry &state, const QString &executable, co
 
 int main(int argc, char *argv[])
 {
+    // A copy started by an update keeps the output of the one it replaced, whose reader may have
+    // stopped reading when that one ended: a log line must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
     // As the system gave it, before QApplication takes its own options out.
     const QByteArrayList arguments(argv, argv + argc);
     // Answered without a display and without reaching a running copy.
@@ -100,9 +105,8 @@ int main(int argc, char *argv[])
     hooks.createUpdateInstaller = [executable](QThreadPool &blocking) {
         return updater::makeBuiltInInstaller({ executable, blocking });
     };
-    hooks.restartAfterUpdate = [executable, &arguments](host::StateRegistry &state) {
-        restartFromBundle(state, executable, arguments);
-    };
+    hooks.restartAfterUpdate
+        = [executable, &arguments](host::StateRegistry &state) { restartFromBundle(state, executable, arguments); };
     hooks.createPages = [&store, transport, &appearance](app::Host &host) {
         std::vector<std::unique_ptr<QObject>> pages;
         QQuickView *main = host.windows().window(host::mainWindowLabel);

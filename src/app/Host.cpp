@@ -73,8 +73,7 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
     host->m_state.manage(pending);
     host->m_updates = std::make_unique<updater::UpdateService>(std::move(pending),
         updater::UpdateServiceParts {
-            .makeInstaller
-            = installerFactoryOrNone(std::move(hooks.createUpdateInstaller), host->m_runtime.blocking()),
+            .makeInstaller = installerFactoryOrNone(std::move(hooks.createUpdateInstaller), host->m_runtime.blocking()),
             .setLabel = [state = &host->m_state](const QString &text) { tray::setUpdateLabel(*state, text); },
             .emitToAll = [events = &host->m_events](
                              const QString &event, const QJsonValue &payload) { events->emitToAll(event, payload); },

@@ -2,7 +2,6 @@
 // HTTPS on 127.0.0.1, and the user installs it from the main window's banner; the bundle then
 // holds 0.2.1, which is running in place of 0.2.0.
 #include "tests/e2e/MainWindowFixture.h"
-
 #include "tests/support/Await.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -29,9 +28,9 @@ QByteArray readAll(const QString &path)
 bool copyExecutable(const QString &from, const QString &to)
 {
     return QFile::copy(from, to)
-        && QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                        | QFileDevice::ExeOther);
+        && QFile::setPermissions(to,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
 // A bundle folder as the package script makes it, with `app` as its program.
@@ -76,8 +75,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(makeBundle(staging, QStringLiteral(UPDATE_021)));
         const QString package = home.filePath("release/parlora-0.2.1.tar.gz");
         ASSERT_TRUE(runTool("tar", { "-C", home.filePath("release"), "-czf", package, "parlora-0.2.1" }));
-        ASSERT_TRUE(runTool("minisign", { "-S", "-s", keys + "/minisign.key", "-m", package, "-t",
-                                            "timestamp:1\tfile:parlora-0.2.1.tar.gz\tversion:0.2.1" }));
+        ASSERT_TRUE(runTool("minisign",
+            { "-S", "-s", keys + "/minisign.key", "-m", package, "-t",
+                "timestamp:1\tfile:parlora-0.2.1.tar.gz\tversion:0.2.1" }));
         m_package = readAll(package);
         const QByteArray signature = readAll(package + ".minisig").toBase64();
         const QString url = QString::fromLatin1(feed.baseUrl()) + "/parlora-0.2.1.tar.gz";
@@ -122,10 +122,12 @@ TEST_F(UpdateEndToEndTest, BannerInstallsTheSignedUpdateAndTheNewVersionRunsInIt
 
     // The new copy runs on, its window up, instead of handing its launch to the copy that ended.
     QList<qint64> running;
-    ASSERT_TRUE(waitUntil([&] {
-        running = processesRunning(bundle() + "/parlora");
-        return running.size() == 1 && !visibleWindows(running.first(), "^Parlora$").isEmpty();
-    }, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            running = processesRunning(bundle() + "/parlora");
+            return running.size() == 1 && !visibleWindows(running.first(), "^Parlora$").isEmpty();
+        },
+        std::chrono::seconds(30)));
 
     QStringList asked;
     for (const RecordedRequest &request : feed.requests())

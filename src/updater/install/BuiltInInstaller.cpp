@@ -20,8 +20,8 @@ namespace {
 class BuiltInInstaller final : public QObject, public UpdateInstaller
 {
 public:
-    BuiltInInstaller(std::unique_ptr<FeedCheck> feed, QList<QSslCertificate> authorities, QString publicKey,
-        QThreadPool &blocking)
+    BuiltInInstaller(
+        std::unique_ptr<FeedCheck> feed, QList<QSslCertificate> authorities, QString publicKey, QThreadPool &blocking)
         : m_feed(std::move(feed))
         , m_download(std::move(authorities))
         , m_publicKey(std::move(publicKey))
@@ -39,14 +39,14 @@ public:
                     return;
                 }
                 // Hashing and unpacking a package, and waiting on a password prompt, block.
-                m_blocking.start([package = std::move(package).value(), record, publicKey = m_publicKey,
-                                     done = std::move(done)] {
-                    if (auto verified = verifyPackage(package, record, publicKey); !verified) {
-                        done(err(verified.error()));
-                        return;
-                    }
-                    done(installBundle(record.bundlePath, package));
-                });
+                m_blocking.start(
+                    [package = std::move(package).value(), record, publicKey = m_publicKey, done = std::move(done)] {
+                        if (auto verified = verifyPackage(package, record, publicKey); !verified) {
+                            done(err(verified.error()));
+                            return;
+                        }
+                        done(installBundle(record.bundlePath, package));
+                    });
             }));
     }
 

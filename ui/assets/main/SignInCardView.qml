@@ -5,7 +5,8 @@ Column {
     id: view
 
     required property QtObject shell
-    readonly property QtObject card: shell.signInCard
+    // The shell goes first when the program ends.
+    readonly property QtObject card: shell ? shell.signInCard : null
 
     spacing: 16
 
