@@ -1,5 +1,6 @@
 #include "src/tray/UpdateLabel.h"
 
+#include "src/tray/Logging.h"
 #include "src/tray/UpdateItem.h"
 
 #include <QMetaObject>
@@ -15,6 +16,7 @@ void setUpdateLabel(const host::StateRegistry &state, const QString &text)
     QAction *action = item->action.data();
     if (!action)
         return;
+    qCInfo(lcTray) << "update item:" << text;
     // A blocking hand-off to the thread we are on would wait for ourselves for ever.
     if (action->thread() == QThread::currentThread()) {
         action->setText(text);

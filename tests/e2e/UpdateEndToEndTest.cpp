@@ -1,6 +1,6 @@
 // An update from end to end: Parlora 0.2.0 runs from a bundle folder, finds 0.2.1 on a feed over
-// HTTPS on 127.0.0.1, and the user installs it from the main window's banner; the bundle then
-// holds 0.2.1, which is running in place of 0.2.0.
+// HTTPS on 127.0.0.1, and the user installs it from the tray menu or the main window's banner;
+// the bundle then holds 0.2.1, which is running in place of 0.2.0.
 #include "tests/e2e/MainWindowFixture.h"
 #include "tests/support/Await.h"
 #include "tests/support/TestHttpServer.h"
@@ -93,41 +93,79 @@ protected:
         });
     }
 
+    // 0.2.0 from its bundle folder, once its first background check has found 0.2.1.
+    void startOldVersion()
+    {
+        ASSERT_NO_FATAL_FAILURE(makeBundle(bundle(), QStringLiteral(UPDATE_020)));
+        ASSERT_NO_FATAL_FAILURE(publishUpdate());
+        ASSERT_NO_FATAL_FAILURE(startWindow({}, bundle() + "/parlora"));
+        // The first check comes 10 s after start-up.
+        ASSERT_TRUE(waitForTree(
+            [](const AccessibleTree &tree) {
+                return tree.find("status bar", "Parlora 0.2.1 is available.").has_value();
+            },
+            std::chrono::seconds(60)))
+            << lastTree.dump() << app.transcript();
+    }
+
+    // The bundle holds 0.2.1, which runs as the only copy: the old one has ended, and the new one
+    // did not hand its launch over to it.
+    void expectNewVersionRunningAlone()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !app.isRunning(); }, std::chrono::seconds(60))) << app.transcript();
+        const auto version = runTool(bundle() + "/parlora", { "--version" });
+        ASSERT_TRUE(version);
+        EXPECT_EQ(version->trimmed(), "Parlora 0.2.1");
+        // The old bundle went with the staging folders; nothing else is left beside the bundle.
+        EXPECT_EQ(
+            QDir(home.filePath("Parlora's apps")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList { "parlora" });
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                m_newCopy = processesRunning(bundle() + "/parlora");
+                return m_newCopy.size() == 1 && !visibleWindows(m_newCopy.first(), "^Parlora$").isEmpty();
+            },
+            std::chrono::seconds(30)));
+    }
+
+    WatchedProcess trayHost;
+    QList<qint64> m_newCopy;
     TestHttpServer feed { TlsIdentity { QSslCertificate::fromData(readAll(keys + "/server.pem")),
                               QSslKey(readAll(keys + "/server.key"), QSsl::Ec) },
         {}, UPDATE_FEED_PORT };
     QByteArray m_package;
 };
 
-TEST_F(UpdateEndToEndTest, BannerInstallsTheSignedUpdateAndTheNewVersionRunsInItsPlace)
+TEST_F(UpdateEndToEndTest, TrayItemInstallsTheSignedUpdateAndALaterLaunchReachesTheNewCopy)
 {
-    ASSERT_NO_FATAL_FAILURE(makeBundle(bundle(), QStringLiteral(UPDATE_020)));
-    ASSERT_NO_FATAL_FAILURE(publishUpdate());
-    ASSERT_NO_FATAL_FAILURE(startWindow({}, bundle() + "/parlora"));
+    ASSERT_TRUE(trayHost.start("trayer", { "--edge", "top", "--align", "right", "--widthtype", "request" }));
+    ASSERT_NO_FATAL_FAILURE(startOldVersion());
+    XWindow icon = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const XWindow window : visibleWindows(app.pid()))
+            icon = windowGeometry(window).width() <= 64 ? window : icon;
+        return icon != 0;
+    }));
 
-    // The first background check comes 10 s after start-up.
-    const QString announced = QStringLiteral("Parlora 0.2.1 is available.");
-    ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) { return tree.find("status bar", announced).has_value(); },
-        std::chrono::seconds(40)))
-        << lastTree.dump() << app.transcript();
+    const auto before = visibleWindows(app.pid()).size();
+    ASSERT_TRUE(xdotool({ "mousemove", "--window", QString::number(icon), "8", "8", "click", "3" }));
+    ASSERT_TRUE(waitUntil([&] { return visibleWindows(app.pid()).size() > before; })) << "no menu";
+    ASSERT_TRUE(app.waitForLine("update item: \"Update to 0.2.1 and restart\"")) << app.transcript();
+    // The second of "Open Parlora", the update item and "Quit Parlora".
+    ASSERT_TRUE(xdotool({ "key", "Down", "Down", "Return" }));
+    ASSERT_NO_FATAL_FAILURE(expectNewVersionRunningAlone());
+
+    // A later launch hands over to the new copy and ends.
+    const auto later = runTool(bundle() + "/parlora", {}, environment());
+    EXPECT_TRUE(later) << "the later launch did not end with status 0";
+    EXPECT_EQ(processesRunning(bundle() + "/parlora"), m_newCopy);
+}
+
+TEST_F(UpdateEndToEndTest, BannerInstallsTheSignedUpdate)
+{
+    ASSERT_NO_FATAL_FAILURE(startOldVersion());
     ASSERT_NO_FATAL_FAILURE(click("push button", "Restart to update"));
-
-    ASSERT_TRUE(waitUntil([&] { return !app.isRunning(); }, std::chrono::seconds(60))) << app.transcript();
-    const auto version = runTool(bundle() + "/parlora", { "--version" });
-    ASSERT_TRUE(version);
-    EXPECT_EQ(version->trimmed(), "Parlora 0.2.1");
-    // The old bundle went with the staging folders; nothing else is left beside the bundle.
-    EXPECT_EQ(QDir(home.filePath("Parlora's apps")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-        QStringList { "parlora" });
-
-    // The new copy runs on, its window up, instead of handing its launch to the copy that ended.
-    QList<qint64> running;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            running = processesRunning(bundle() + "/parlora");
-            return running.size() == 1 && !visibleWindows(running.first(), "^Parlora$").isEmpty();
-        },
-        std::chrono::seconds(30)));
+    ASSERT_NO_FATAL_FAILURE(expectNewVersionRunningAlone());
 
     QStringList asked;
     for (const RecordedRequest &request : feed.requests())
