@@ -10,8 +10,8 @@
 #include "src/host/instance/SingleInstance.h"
 #include "src/host/login/LoginItems.h"
 #include "src/platform/Appearance.h"
-#include "src/updater/install/BuiltInInstaller.h"
 #include "src/updater/install/BundlePath.h"
+#include "src/updater/install/FeedInstaller.h"
 #include "src/updater/install/NewCopy.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsStore.h"
@@ -102,9 +102,8 @@ int main(int argc, char *argv[])
     hooks.createLoginItems = host::createLoginItems;
     // Read before an update moves the running bundle away.
     const QString executable = QCoreApplication::applicationFilePath();
-    hooks.createUpdateInstaller = [executable](QThreadPool &blocking) {
-        return updater::makeBuiltInInstaller({ executable, blocking });
-    };
+    hooks.createUpdateInstaller
+        = [executable](QThreadPool &blocking) { return updater::makeBuiltInInstaller(executable, blocking); };
     hooks.restartAfterUpdate
         = [executable, &arguments](host::StateRegistry &state) { restartFromBundle(state, executable, arguments); };
     hooks.createPages = [&store, transport, &appearance](app::Host &host) {

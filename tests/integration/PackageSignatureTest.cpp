@@ -1,9 +1,7 @@
 // Packages signed by the minisign tool itself, verified by ours.
 #include "src/updater/install/PackageSignature.h"
 
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include "tests/support/MinisignKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -11,60 +9,11 @@
 
 using namespace parlora;
 using namespace parlora::updater;
+using parlora::test::MinisignKeys;
 
 namespace {
 
 const QByteArray package = QByteArrayLiteral("the bytes of parlora-0.3.0.tar.gz\n");
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-void runMinisign(const QStringList &arguments)
-{
-    QProcess minisign;
-    minisign.start(QStringLiteral("minisign"), arguments);
-    ASSERT_TRUE(minisign.waitForFinished(30'000));
-    ASSERT_EQ(minisign.exitCode(), 0) << minisign.readAllStandardError().toStdString();
-}
-
-// A key pair of minisign's own making, without a password, in a folder of its own.
-class KeyPair
-{
-public:
-    explicit KeyPair(const QString &name) : m_name(name)
-    {
-        runMinisign({ "-G", "-W", "-p", path(".pub"), "-s", path(".key") });
-    }
-
-    // base64 of the whole public key file, as the build configures it.
-    QString publicKeyBase64() const { return QString::fromLatin1(readFile(path(".pub")).toBase64()); }
-
-    // The signature file of `bytes`; `options` add -t, -l...
-    QByteArray sign(const QByteArray &bytes, const QStringList &options = {}) const
-    {
-        const QString file = path(".package");
-        writeFile(file, bytes);
-        runMinisign(QStringList { "-S", "-s", path(".key"), "-m", file, "-x", path(".minisig") } + options);
-        return readFile(path(".minisig"));
-    }
-
-private:
-    QString path(const char *suffix) const { return m_dir.filePath(m_name + QLatin1String(suffix)); }
-
-    QTemporaryDir m_dir;
-    QString m_name;
-};
 
 UpdateRecord announced(const QString &version, const QByteArray &signatureFile, bool requireSignedVersion = false)
 {
@@ -87,8 +36,8 @@ class PackageSignature : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        publisher = std::make_unique<KeyPair>(QStringLiteral("publisher"));
-        stranger = std::make_unique<KeyPair>(QStringLiteral("stranger"));
+        publisher = std::make_unique<MinisignKeys>(QStringLiteral("publisher"));
+        stranger = std::make_unique<MinisignKeys>(QStringLiteral("stranger"));
     }
     static void TearDownTestSuite()
     {
@@ -101,8 +50,8 @@ protected:
         return verifyPackage(bytes, record, publisher->publicKeyBase64());
     }
 
-    static inline std::unique_ptr<KeyPair> publisher;
-    static inline std::unique_ptr<KeyPair> stranger;
+    static inline std::unique_ptr<MinisignKeys> publisher;
+    static inline std::unique_ptr<MinisignKeys> stranger;
 };
 
 struct Signing {

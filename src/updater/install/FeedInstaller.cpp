@@ -1,4 +1,4 @@
-#include "src/updater/install/BuiltInInstaller.h"
+#include "src/updater/install/FeedInstaller.h"
 
 #include "base/BuildConfig.h"
 #include "src/updater/install/BundleInstall.h"
@@ -6,21 +6,19 @@
 #include "src/updater/install/FeedCheck.h"
 #include "src/updater/install/PackageDownload.h"
 #include "src/updater/install/PackageSignature.h"
-#include "src/updater/install/UpdaterConfig.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRunnable>
 #include <QSysInfo>
 #include <QThreadPool>
 
 namespace parlora::updater {
 namespace {
 
-class BuiltInInstaller final : public QObject, public UpdateInstaller
+class FeedInstaller final : public QObject, public UpdateInstaller
 {
 public:
-    BuiltInInstaller(
+    FeedInstaller(
         std::unique_ptr<FeedCheck> feed, QList<QSslCertificate> authorities, QString publicKey, QThreadPool &blocking)
         : m_feed(std::move(feed))
         , m_download(std::move(authorities))
@@ -65,22 +63,29 @@ QJsonObject builtInSection()
 
 } // namespace
 
-Result<std::unique_ptr<UpdateInstaller>, QString> makeBuiltInInstaller(const InstallerSetup &setup)
+Result<std::unique_ptr<UpdateInstaller>, QString> makeFeedInstaller(FeedInstallerSettings settings)
+{
+    const QString publicKey = settings.config.pubkey;
+    auto feed = FeedCheck::make(std::move(settings.config), std::move(settings.program), settings.extraAuthorities);
+    if (!feed)
+        return err(std::move(feed).error());
+    return std::unique_ptr<UpdateInstaller>(std::make_unique<FeedInstaller>(
+        std::move(feed).value(), std::move(settings.extraAuthorities), publicKey, settings.blocking));
+}
+
+Result<std::unique_ptr<UpdateInstaller>, QString> makeBuiltInInstaller(
+    const QString &executablePath, QThreadPool &blocking)
 {
     auto config = readUpdaterConfig(builtInSection());
     if (!config)
         return err(std::move(config).error());
-    auto bundle = bundlePathOf(setup.executablePath, QString::fromUtf8(build::bundleMarker));
+    auto bundle = bundlePathOf(executablePath, QString::fromUtf8(build::bundleMarker));
     if (!bundle)
         return err(std::move(bundle).error());
-    const RunningProgram program { *SemVer::parse(QString::fromUtf8(build::version)), QSysInfo::kernelType(),
+    RunningProgram program { *SemVer::parse(QString::fromUtf8(build::version)), QSysInfo::kernelType(),
         QSysInfo::currentCpuArchitecture(), QStringLiteral("app"), std::move(bundle).value() };
-    const QList<QSslCertificate> authorities = QSslCertificate::fromData(build::updateTestAuthority, QSsl::Pem);
-    auto feed = FeedCheck::make(std::move(config).value(), program, authorities);
-    if (!feed)
-        return err(std::move(feed).error());
-    return std::unique_ptr<UpdateInstaller>(std::make_unique<BuiltInInstaller>(
-        std::move(feed).value(), authorities, QString::fromUtf8(build::updatePublicKey), setup.blocking));
+    return makeFeedInstaller({ std::move(config).value(), std::move(program),
+        QSslCertificate::fromData(build::updateTestAuthority, QSsl::Pem), blocking });
 }
 
 } // namespace parlora::updater

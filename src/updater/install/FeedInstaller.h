@@ -1,0 +1,36 @@
+#pragma once
+
+#include "src/updater/install/RunningProgram.h"
+#include "src/updater/install/UpdateInstaller.h"
+#include "src/updater/install/UpdaterConfig.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+
+#include <memory>
+
+class QThreadPool;
+
+namespace parlora::updater {
+
+// What an installer works from: the configuration, the program it updates and the authorities its
+// feed may be signed by beside the system's.
+struct FeedInstallerSettings {
+    UpdaterConfig config;
+    RunningProgram program;
+    QList<QSslCertificate> extraAuthorities;
+    // Runs verification and installation, which block.
+    QThreadPool &blocking;
+};
+
+// The installer over a feed: checks it, downloads the package into memory, verifies its minisign
+// signature and puts it in place of the bundle. Fails as making the installer fails.
+Result<std::unique_ptr<UpdateInstaller>, QString> makeFeedInstaller(FeedInstallerSettings settings);
+
+// The installer of this build, with its feed, public key and authorities, for the copy at
+// `executablePath`: fails for a feed that is not https and for a copy that is no bundle.
+Result<std::unique_ptr<UpdateInstaller>, QString> makeBuiltInInstaller(
+    const QString &executablePath, QThreadPool &blocking);
+
+} // namespace parlora::updater

@@ -1,0 +1,146 @@
+// The update service over the real installer: a feed and packages over HTTPS on 127.0.0.1,
+// packages signed by the minisign tool, a bundle folder replaced for real. Only the tray item's
+// text, the windows' events and the restart are caught here.
+#include "src/updater/UpdateService.h"
+#include "src/updater/install/FeedInstaller.h"
+#include "tests/integration/updater/Package.h"
+#include "tests/support/Await.h"
+#include "tests/support/MinisignKeys.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TestAuthority.h"
+#include "tests/support/TestHttpServer.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+using namespace parlora;
+using namespace parlora::test;
+using namespace parlora::updater;
+
+namespace {
+
+class UpdateFlow : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        authority = std::make_unique<TestAuthority>(TestAuthority::make());
+        publisher = std::make_unique<MinisignKeys>(QStringLiteral("publisher"));
+        stranger = std::make_unique<MinisignKeys>(QStringLiteral("stranger"));
+    }
+    static void TearDownTestSuite()
+    {
+        authority.reset();
+        publisher.reset();
+        stranger.reset();
+    }
+
+    void SetUp() override { makeBundleFolder(bundle(), "0.2.0"); }
+
+    QString bundle() const { return m_apps.filePath("parlora"); }
+
+    // The feed announces `version` with a package signed by `signer`.
+    void publish(const QByteArray &version, const MinisignKeys &signer)
+    {
+        const QByteArray package = bundlePackage("parlora-" + version, version);
+        const QByteArray signature = signer.sign(package, { "-t", "version:" + version }).toBase64();
+        const QByteArray release = R"({"version":")" + version + R"(","platforms":{"linux-x86_64":{"url":")"
+            + server.baseUrl() + R"(/package.tar.gz","signature":")" + signature + R"("}}})";
+        server.setHandler([release, package](const RecordedRequest &request) {
+            if (request.target == "/downloads/latest.json")
+                return TestResponse::json(200, release, "OK");
+            return TestResponse { 200, "OK", {}, package };
+        });
+    }
+
+    void feedFails()
+    {
+        server.setHandler(
+            [](const RecordedRequest &) { return TestResponse::json(500, "{}", "Internal Server Error"); });
+    }
+
+    UpdateService service { std::make_shared<Pending>(),
+        UpdateServiceParts {
+            .makeInstaller =
+                [this] {
+                    RunningProgram program { *SemVer::parse(u"0.2.0"), "linux", "x86_64", "app", bundle() };
+                    UpdaterConfig config { { QUrl(QString::fromUtf8(server.baseUrl() + "/downloads/latest.json")) },
+                        publisher->publicKeyBase64() };
+                    return makeFeedInstaller({ std::move(config), std::move(program), { authority->certificate },
+                        *QThreadPool::globalInstance() });
+                },
+            .setLabel = [this](const QString &text) { labels.append(text); },
+            .emitToAll =
+                [this](const QString &event, const QJsonValue &payload) {
+                    events.append({ event, payload });
+                },
+            .restart = [this] { ++restarts; },
+        } };
+
+    static inline std::unique_ptr<TestAuthority> authority;
+    static inline std::unique_ptr<MinisignKeys> publisher;
+    static inline std::unique_ptr<MinisignKeys> stranger;
+    QTemporaryDir m_apps;
+    TestHttpServer server { authority->server };
+    QStringList labels;
+    QList<std::pair<QString, QJsonValue>> events;
+    int restarts = 0;
+};
+
+TEST_F(UpdateFlow, TrayTextsInOrderForUpToDateFailureAndFound)
+{
+    publish("0.2.0", *publisher);
+    service.trayClicked();
+    ASSERT_TRUE(waitUntil([&] { return labels.size() == 2; }));
+    feedFails();
+    service.trayClicked();
+    ASSERT_TRUE(waitUntil([&] { return labels.size() == 4; }));
+    publish("0.3.0", *publisher);
+    service.trayClicked();
+    ASSERT_TRUE(waitUntil([&] { return labels.size() == 6; }));
+
+    EXPECT_EQ(labels,
+        QStringList({ "Checking for updates…", "Parlora is up to date", "Checking for updates…",
+            "Couldn't check for updates", "Checking for updates…", "Update to 0.3.0 and restart" }));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().second, QJsonObject({ { "version", "0.3.0" } }));
+    EXPECT_EQ(service.pendingVersion(), "0.3.0");
+}
+
+TEST_F(UpdateFlow, PackageByAnotherKeyIsRefusedAndTheBundleStays)
+{
+    publish("0.3.0", *stranger);
+    service.trayClicked();
+    ASSERT_TRUE(waitUntil([&] { return service.pendingVersion().has_value(); }));
+    labels.clear();
+
+    const auto installed = await<Done, QString>([&](auto done) { service.install(done); });
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(labels, QStringList({ "Updating Parlora…", "Check for updates" }));
+    EXPECT_EQ(service.pendingVersion(), std::nullopt);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(contentOf(bundle(), "parlora"), "#!/bin/sh\necho 0.2.0\n");
+
+    // Nothing pending now: a further installation does nothing and succeeds.
+    const auto again = await<Done, QString>([&](auto done) { service.install(done); });
+    EXPECT_TRUE(again);
+    EXPECT_EQ(labels.size(), 2);
+}
+
+TEST_F(UpdateFlow, SignedPackageReplacesTheBundleThenRestarts)
+{
+    publish("0.3.0", *publisher);
+    service.trayClicked();
+    ASSERT_TRUE(waitUntil([&] { return service.pendingVersion().has_value(); }));
+
+    service.trayClicked();
+    ASSERT_TRUE(waitUntil([&] { return restarts == 1; }));
+    EXPECT_EQ(labels.last(), "Updating Parlora…");
+    EXPECT_EQ(contentOf(bundle(), "parlora"), "#!/bin/sh\necho 0.3.0\n");
+    EXPECT_EQ(namesIn(m_apps.path()), QStringList { "parlora" });
+}
+
+} // namespace
