@@ -27,7 +27,7 @@ struct SemVer {
     // Precedence of semantic versioning, then the build part compared the same way, so that
     // 1.0.0+2 is newer than 1.0.0+1. Equal only when every part is.
     friend std::strong_ordering operator<=>(const SemVer &a, const SemVer &b);
-    friend bool operator==(const SemVer &a, const SemVer &b) { return (a <=> b) == 0; }
+    friend bool operator==(const SemVer &a, const SemVer &b) { return std::is_eq(a <=> b); }
 };
 
 } // namespace parlora::updater
