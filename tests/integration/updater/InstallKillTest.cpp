@@ -29,7 +29,7 @@ using Kind = PackageEntry::Kind;
 
 namespace {
 
-constexpr qsizetype noiseSize = 32 * 1024 * 1024;
+constexpr qsizetype noiseSize = qsizetype { 32 } * 1024 * 1024;
 
 QByteArray readWhole(const QString &path)
 {
@@ -293,9 +293,9 @@ TEST_F(InstallKillTest, KilledAtAnyMomentTheBundlePathHoldsTheOldOrTheNewBundle)
     ASSERT_EQ(whole.exitCode(), 0) << whole.readAll().toStdString();
     std::cout << "a whole installation took " << installationTime << " ms\n";
 
-    constexpr int runs = 10;
+    constexpr qint64 runs = 10;
     QStringList outcomes;
-    for (int run = 0; run < runs; ++run) {
+    for (qint64 run = 0; run < runs; ++run) {
         const qint64 moment = installationTime * (2 * run + 1) / (2 * runs);
         SCOPED_TRACE(moment);
         ASSERT_NO_FATAL_FAILURE(makeOldBundle(bundle));
