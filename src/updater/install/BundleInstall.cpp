@@ -71,7 +71,7 @@ QByteArray preserveOldBundle(Staging &staging, const QByteArray &bundle)
     for (const QByteArray &place : { folder, home }) {
         if (place.isEmpty())
             continue;
-        const QByteArray kept = place + (place.endsWith('/') ? "" : "/") + name;
+        QByteArray kept = place + (place.endsWith('/') ? "" : "/") + name;
         if (!exists(kept) && renamed(staging.oldBundle(), kept) == 0)
             return kept;
     }

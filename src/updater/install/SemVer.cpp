@@ -51,7 +51,7 @@ std::strong_ordering compareIdentifiers(const QStringList &a, const QStringList 
         const bool bNumber = isNumeric(b[i]);
         if (aNumber && bNumber) {
             // Equal-length digit strings compare as numbers; a longer one is bigger (no zeros lead).
-            if (const auto bySize = a[i].size() <=> b[i].size(); bySize != 0)
+            if (const auto bySize = a[i].size() <=> b[i].size(); std::is_neq(bySize))
                 return bySize;
         } else if (aNumber != bNumber) {
             return aNumber ? std::strong_ordering::less : std::strong_ordering::greater;
@@ -114,11 +114,12 @@ QString SemVer::toString() const
 
 std::strong_ordering operator<=>(const SemVer &a, const SemVer &b)
 {
-    if (const auto core = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch); core != 0)
+    if (const auto core = std::tie(a.major, a.minor, a.patch) <=> std::tie(b.major, b.minor, b.patch);
+        std::is_neq(core))
         return core;
     if (a.preRelease.isEmpty() != b.preRelease.isEmpty())
         return a.preRelease.isEmpty() ? std::strong_ordering::greater : std::strong_ordering::less;
-    if (const auto pre = compareIdentifiers(a.preRelease, b.preRelease); pre != 0)
+    if (const auto pre = compareIdentifiers(a.preRelease, b.preRelease); std::is_neq(pre))
         return pre;
     return compareIdentifiers(a.build, b.build);
 }

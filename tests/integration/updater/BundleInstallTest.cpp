@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <ranges>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -75,8 +76,8 @@ protected:
     void TearDown() override
     {
         qputenv("TMPDIR", savedTemporary);
-        for (auto mount = mounts.rbegin(); mount != mounts.rend(); ++mount)
-            runToTheEnd("umount", { *mount });
+        for (const QString &mount : std::views::reverse(mounts))
+            runToTheEnd("umount", { mount });
     }
 
     void setTemporaryFolder(const QString &folder) { qputenv("TMPDIR", QFile::encodeName(folder)); }
