@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <ranges>
 #include <string_view>
 
 #include <sys/stat.h>
@@ -76,8 +76,8 @@ protected:
     void TearDown() override
     {
         qputenv("TMPDIR", savedTemporary);
-        for (const QString &mount : std::views::reverse(mounts))
-            runToTheEnd("umount", { mount });
+        // Inner mounts first.
+        std::for_each(mounts.rbegin(), mounts.rend(), [](const QString &mount) { runToTheEnd("umount", { mount }); });
     }
 
     void setTemporaryFolder(const QString &folder) { qputenv("TMPDIR", QFile::encodeName(folder)); }
