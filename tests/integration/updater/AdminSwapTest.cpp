@@ -165,6 +165,8 @@ TEST_F(AdminSwapTest, AnUnprivilegedInstallIntoARootFolderGoesThroughTheAdminist
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", temporary);
+        // A sanitizer's leak check reads its own process, which it may not once it changed user.
+        environment.insert("ASAN_OPTIONS", environment.value("ASAN_OPTIONS") + ":detect_leaks=0");
         const FinishedProcess ran = runToTheEnd(INSTALL_PROBE, { c.how, bundle, package }, environment);
         EXPECT_EQ(ran.out.trimmed(), c.outcome) << ran.transcript();
 
