@@ -24,7 +24,8 @@ packages=(
   gstreamer1.0-pulseaudio
   # the icon sizes, drawn at build time; the desktop's validators of what gets installed
   librsvg2-bin desktop-file-utils appstream
-  minisign
+  # the update tests' signing key, certificate authority and packages
+  minisign openssl
   # what a screen reader talks to, for the accessibility tests
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
