@@ -274,6 +274,9 @@ TEST_F(BundleInstallTest, ABundleThatCannotBeRenamedAtAllStaysWhereItIs)
     // and no move.
     const QString layers = base.filePath("layers");
     const QString merged = base.filePath("merged");
+    // On a tmpfs of their own: an overlay's upper layer cannot be an overlay itself, as /tmp is in
+    // many containers.
+    ASSERT_NO_FATAL_FAILURE(mountTmpfs(layers));
     ASSERT_NO_FATAL_FAILURE(makeBundleFolder(layers + "/lower/apps/parlora", "old"));
     for (const QString &folder : { layers + "/upper", layers + "/work", merged })
         ASSERT_TRUE(QDir().mkpath(folder));
