@@ -11,4 +11,6 @@ else
   trap 'rm -f "$wav"' EXIT
   espeak-ng -v en-us -w "$wav" "$*"
 fi
-paplay --latency-msec=20 --device="$PARLORA_MIC_SINK" "$wav"
+# A deep buffer: a busy machine stalls the sound server, and a shallow one then underruns and
+# cuts gaps into the speech that the recognizer mishears.
+paplay --latency-msec=250 --device="$PARLORA_MIC_SINK" "$wav"
