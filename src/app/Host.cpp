@@ -68,7 +68,8 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
                 StartupStop { 1, QStringLiteral("launch at login can't be set up: %1").arg(loginItems.error()) });
         host->m_loginItems = std::move(loginItems).value();
     }
-    host->m_paste = std::make_unique<paste::PasteService>(host->m_runtime.blocking(), platform::pressPasteKeys);
+    host->m_paste = std::make_unique<paste::PasteService>(
+        host->m_runtime.blocking(), [] { return platform::pressPasteKeys(platform::focusedPasteChord()); });
     auto pending = std::make_shared<updater::Pending>();
     host->m_state.manage(pending);
     host->m_updates = std::make_unique<updater::UpdateService>(std::move(pending),

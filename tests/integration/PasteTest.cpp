@@ -21,6 +21,11 @@ using namespace parlora::test;
 
 namespace {
 
+Result<Done, HostError> pressCtrlV()
+{
+    return platform::pressPasteKeys(platform::PasteChord::ctrlV);
+}
+
 // The paste target, started and focused, with its printed field contents and the keys it got.
 class PasteTarget
 {
@@ -115,7 +120,7 @@ class PasteTest : public ::testing::Test
 {
 protected:
     QThreadPool blockingPool;
-    paste::PasteService service { blockingPool, platform::pressPasteKeys, targetPatience };
+    paste::PasteService service { blockingPool, pressCtrlV, targetPatience };
 };
 
 TEST_F(PasteTest, TheFocusedFieldGetsTheTextAndTheClipboardItsTextBack)
@@ -179,7 +184,7 @@ TEST_F(PasteTest, ThePasteKeysWaitForTheUserToLetGoOfModifiers)
                     std::this_thread::sleep_for(std::chrono::milliseconds(150));
                     held.release();
                 });
-                auto pressed = platform::pressPasteKeys();
+                auto pressed = platform::pressPasteKeys(platform::PasteChord::ctrlV);
                 user.join();
                 return pressed;
             },
@@ -209,7 +214,7 @@ TEST_F(PasteTest, AModifierNeverReleasedHoldsThePasteOnlyForAWhile)
 TEST_F(PasteTest, QuittingWhileAPasteWaitsForTheAppsThreadEndsIt)
 {
     QGuiApplication::clipboard()->setText("the user's");
-    auto quitting = std::make_unique<paste::PasteService>(blockingPool, platform::pressPasteKeys);
+    auto quitting = std::make_unique<paste::PasteService>(blockingPool, pressCtrlV);
     std::optional<Result<Done, HostError>> result;
     const HandOffWatch quitOnHandOff([&] {
         quitting.reset();

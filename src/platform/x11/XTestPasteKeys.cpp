@@ -84,7 +84,12 @@ bool sendKey(Display *display, KeyCode code, bool down)
 
 } // namespace
 
-Result<Done, HostError> pressPasteKeys()
+PasteChord focusedPasteChord()
+{
+    return PasteChord::ctrlV;
+}
+
+Result<Done, HostError> pressPasteKeys(PasteChord chord)
 {
     // Under Wayland, XTest reaches only X clients; native apps would get nothing and the restore
     // would then take the text away. Leave it on the clipboard instead.
@@ -101,16 +106,19 @@ Result<Done, HostError> pressPasteKeys()
 
     // Clients match Ctrl+V by keysym, so find "v" in the current layout (not fixed on Dvorak).
     const KeyCode control = XKeysymToKeycode(display.get(), XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(display.get(), XK_Shift_L);
     KeyCode v = XKeysymToKeycode(display.get(), XK_v);
     if (v == 0)
         v = vPositionKeycode;
-    if (control == 0)
-        return err(HostError::failure(QStringLiteral("The keyboard has no Control key.")));
+    if (control == 0 || shift == 0)
+        return err(HostError::failure(QStringLiteral("The keyboard has no Control or Shift key.")));
+    const bool withShift = chord == PasteChord::ctrlShiftV;
 
     waitForModifiersUp(display.get());
-    const bool pressed = sendKey(display.get(), control, true);
+    const bool pressed = sendKey(display.get(), control, true) && (!withShift || sendKey(display.get(), shift, true));
     const bool clicked = pressed && sendKey(display.get(), v, true) && sendKey(display.get(), v, false);
-    const bool released = sendKey(display.get(), control, false);
+    const bool shiftReleased = !withShift || sendKey(display.get(), shift, false);
+    const bool released = sendKey(display.get(), control, false) && shiftReleased;
     // The pause before the restore must start once the server has the keys.
     XSync(display.get(), False);
 
