@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonValue>
 #include <QString>
 
 #include <utility>
@@ -18,6 +19,8 @@ struct HostError {
     };
     Kind kind = Kind::failed;
     QString message;
+    // What a native command adds for its typed call beside the bridge (the paste's keys).
+    QJsonValue detail {};
 
     static HostError failure(QString message) { return { Kind::failed, std::move(message) }; }
 };

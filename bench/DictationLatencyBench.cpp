@@ -36,7 +36,7 @@ public:
     void unregisterShortcut(const QString &, Callback<Done, HostError> done) override { done(Done {}); }
     void show(Callback<Done, HostError> done) override { done(Done {}); }
     void hide() override { }
-    void paste(const QString &, Callback<Done, HostError> done) override
+    void paste(const QString &, Callback<Done, PasteFailure> done) override
     {
         pasteKeysAt = clock.nsecsElapsed();
         done(Done {});

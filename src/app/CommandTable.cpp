@@ -1,6 +1,7 @@
 #include "src/app/CommandTable.h"
 
 #include "src/host/bridge/CommandNames.h"
+#include "src/host/bridge/PasteFailureWire.h"
 
 namespace parlora::app {
 void installCommands(host::CommandBridge &bridge, std::function<void()> showMain, paste::PasteService &paste,
@@ -31,11 +32,11 @@ void installCommands(host::CommandBridge &bridge, std::function<void()> showMain
             reply(err(HostError::failure(QStringLiteral("paste_text needs a text"))));
             return;
         }
-        paste.pasteText(text.toString(), [reply](Result<Done, HostError> pasted) {
+        paste.pasteText(text.toString(), [reply](Result<Done, PasteFailure> pasted) {
             if (pasted.ok())
                 reply(QJsonValue(QStringLiteral("pasted")));
             else
-                reply(err(std::move(pasted).error()));
+                reply(err(host::pasteFailureToWire(std::move(pasted).error())));
         });
     });
 }

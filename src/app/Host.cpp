@@ -69,7 +69,7 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
         host->m_loginItems = std::move(loginItems).value();
     }
     host->m_paste = std::make_unique<paste::PasteService>(
-        host->m_runtime.blocking(), [] { return platform::pressPasteKeys(platform::focusedPasteChord()); });
+        host->m_runtime.blocking(), paste::PasteKeyboard { platform::focusedPasteChord, platform::pressPasteKeys });
     auto pending = std::make_shared<updater::Pending>();
     host->m_state.manage(pending);
     host->m_updates = std::make_unique<updater::UpdateService>(std::move(pending),

@@ -17,8 +17,8 @@ const QString closing = QStringLiteral("Parlora is quitting.");
 std::optional<QString> QtAppClip::readText()
 {
     auto text = callOnUiThread(
-        [] {
-            const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        [mode = m_mode] {
+            const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
             return data && data->hasText() ? std::optional<QString>(data->text()) : std::nullopt;
         },
         m_abandon);
@@ -28,8 +28,8 @@ std::optional<QString> QtAppClip::readText()
 std::optional<RgbaImage> QtAppClip::readImage()
 {
     auto image = callOnUiThread(
-        []() -> std::optional<RgbaImage> {
-            const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        [mode = m_mode]() -> std::optional<RgbaImage> {
+            const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
             if (!data || !data->hasImage())
                 return std::nullopt;
             const QImage rgba = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGBA8888);
@@ -60,23 +60,23 @@ Result<Done, QString> QtAppClip::change(Work work)
 
 Result<Done, QString> QtAppClip::writeText(const QString &text)
 {
-    return change([text](QClipboard &clipboard) { clipboard.setText(text); });
+    return change([text, mode = m_mode](QClipboard &clipboard) { clipboard.setText(text, mode); });
 }
 
 Result<Done, QString> QtAppClip::writeImage(const RgbaImage &image)
 {
     if (image.rgba.size() != qsizetype(image.width) * image.height * 4)
         return err(QStringLiteral("The saved clipboard image is damaged."));
-    return change([image](QClipboard &clipboard) {
+    return change([image, mode = m_mode](QClipboard &clipboard) {
         const QImage view(reinterpret_cast<const uchar *>(image.rgba.constData()), image.width, image.height,
             qsizetype(image.width) * 4, QImage::Format_RGBA8888);
-        clipboard.setImage(view.copy());
+        clipboard.setImage(view.copy(), mode);
     });
 }
 
 Result<Done, QString> QtAppClip::clear()
 {
-    return change([](QClipboard &clipboard) { clipboard.clear(); });
+    return change([mode = m_mode](QClipboard &clipboard) { clipboard.clear(mode); });
 }
 
 } // namespace parlora::paste

@@ -2,17 +2,21 @@
 
 #include "src/paste/AppClip.h"
 
+#include <QClipboard>
+
 #include <stop_token>
 
 namespace parlora::paste {
 
-// The system clipboard through QClipboard. Every call is carried out on the application's thread,
-// which must stay free meanwhile: on X11 that thread serves the clipboard to other apps.
+// The system clipboard, or the primary selection, through QClipboard. Every call is carried out on the application's
+// thread, which must stay free meanwhile: on X11 that thread serves the clipboard to other apps.
 class QtAppClip final : public AppClip
 {
 public:
     // Calls give up once `abandon` is requested (the application is closing).
-    explicit QtAppClip(std::stop_token abandon) : m_abandon(std::move(abandon)) { }
+    explicit QtAppClip(std::stop_token abandon, QClipboard::Mode mode = QClipboard::Clipboard)
+        : m_abandon(std::move(abandon)), m_mode(mode)
+    { }
 
     std::optional<QString> readText() override;
     std::optional<RgbaImage> readImage() override;
@@ -25,6 +29,7 @@ private:
     Result<Done, QString> change(Work work);
 
     std::stop_token m_abandon;
+    QClipboard::Mode m_mode;
 };
 
 } // namespace parlora::paste

@@ -1,17 +1,13 @@
 #pragma once
 
 #include "base/HostError.h"
+#include "base/PasteChord.h"
 #include "base/Result.h"
-
-#include <QString>
 
 namespace parlora::platform {
 
-// The keys that paste in an app. Terminals take Ctrl+Shift+V: Ctrl+V is a control character there.
-enum class PasteChord { ctrlV, ctrlShiftV };
-
 // The chord of the app that has the keyboard focus, told by its window class; ctrlV when it
-// cannot be told.
+// cannot be told. Blocks for a few round trips to the display server.
 PasteChord focusedPasteChord();
 
 // Presses `chord` in the focused application with synthetic key events.

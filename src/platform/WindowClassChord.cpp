@@ -2,39 +2,58 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace parlora::platform {
 namespace {
 
-// Terminal emulators that paste the clipboard on Ctrl+Shift+V, by the class or app id they set.
-constexpr std::array terminalClasses {
-    u"alacritty",
-    u"foot",
-    u"footclient",
-    u"gnome-terminal-server",
-    u"kitty",
-    u"konsole",
-    u"lxterminal",
-    u"mate-terminal",
-    u"org.gnome.console",
-    u"org.gnome.terminal",
-    u"org.kde.konsole",
-    u"org.wezfurlong.wezterm",
-    u"qterminal",
-    u"sakura",
-    u"terminator",
-    u"terminology",
-    u"tilix",
-    u"xfce4-terminal",
-};
+// Terminal emulators by the instance or class (X11) and app id (Wayland) they set.
+constexpr std::array<std::pair<const char16_t *, PasteChord>, 31> terminalClasses { {
+    { u"alacritty", PasteChord::ctrlShiftV },
+    { u"com.gexperts.tilix", PasteChord::ctrlShiftV },
+    { u"com.mitchellh.ghostty", PasteChord::ctrlShiftV },
+    { u"foot", PasteChord::ctrlShiftV },
+    { u"footclient", PasteChord::ctrlShiftV },
+    { u"gnome-terminal", PasteChord::ctrlShiftV },
+    { u"gnome-terminal-server", PasteChord::ctrlShiftV },
+    { u"guake", PasteChord::ctrlShiftV },
+    { u"kgx", PasteChord::ctrlShiftV },
+    { u"kitty", PasteChord::ctrlShiftV },
+    { u"konsole", PasteChord::ctrlShiftV },
+    { u"lxterminal", PasteChord::ctrlShiftV },
+    { u"mate-terminal", PasteChord::ctrlShiftV },
+    { u"org.gnome.console", PasteChord::ctrlShiftV },
+    { u"org.gnome.ptyxis", PasteChord::ctrlShiftV },
+    { u"org.gnome.terminal", PasteChord::ctrlShiftV },
+    { u"org.kde.konsole", PasteChord::ctrlShiftV },
+    { u"org.wezfurlong.wezterm", PasteChord::ctrlShiftV },
+    { u"qterminal", PasteChord::ctrlShiftV },
+    { u"sakura", PasteChord::ctrlShiftV },
+    { u"st", PasteChord::ctrlShiftV },
+    { u"st-256color", PasteChord::ctrlShiftV },
+    { u"terminator", PasteChord::ctrlShiftV },
+    { u"terminology", PasteChord::ctrlShiftV },
+    { u"tilda", PasteChord::ctrlShiftV },
+    { u"tilix", PasteChord::ctrlShiftV },
+    { u"xfce4-terminal", PasteChord::ctrlShiftV },
+    // These bind no key to the clipboard; Shift+Insert pastes the primary selection.
+    { u"rxvt", PasteChord::shiftInsert },
+    { u"urxvt", PasteChord::shiftInsert },
+    { u"uxterm", PasteChord::shiftInsert },
+    { u"xterm", PasteChord::shiftInsert },
+} };
 
 } // namespace
 
-PasteChord pasteChordForWindowClass(QStringView windowClass)
+PasteChord pasteChordForWindowClass(std::initializer_list<QStringView> names)
 {
-    const bool terminal = std::any_of(terminalClasses.begin(), terminalClasses.end(),
-        [&](const char16_t *name) { return windowClass.compare(QStringView(name), Qt::CaseInsensitive) == 0; });
-    return terminal ? PasteChord::ctrlShiftV : PasteChord::ctrlV;
+    for (QStringView name : names) {
+        const auto known = std::find_if(terminalClasses.begin(), terminalClasses.end(),
+            [&](const auto &entry) { return name.compare(QStringView(entry.first), Qt::CaseInsensitive) == 0; });
+        if (known != terminalClasses.end())
+            return known->second;
+    }
+    return PasteChord::ctrlV;
 }
 
 } // namespace parlora::platform

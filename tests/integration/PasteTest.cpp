@@ -21,10 +21,8 @@ using namespace parlora::test;
 
 namespace {
 
-Result<Done, HostError> pressCtrlV()
-{
-    return platform::pressPasteKeys(platform::PasteChord::ctrlV);
-}
+// The keyboard the app uses: the chord comes from the focused window's class.
+const paste::PasteKeyboard systemKeyboard { platform::focusedPasteChord, platform::pressPasteKeys };
 
 // The paste target, started and focused, with its printed field contents and the keys it got.
 class PasteTarget
@@ -111,16 +109,16 @@ private:
 // app to ask for the text: these tests are about the sequence, not about that pause.
 constexpr std::chrono::milliseconds targetPatience { 1500 };
 
-Result<Done, HostError> paste(paste::PasteService &service, const QString &text)
+Result<Done, PasteFailure> paste(paste::PasteService &service, const QString &text)
 {
-    return await<Done, HostError>([&](auto done) { service.pasteText(text, done); });
+    return await<Done, PasteFailure>([&](auto done) { service.pasteText(text, done); });
 }
 
 class PasteTest : public ::testing::Test
 {
 protected:
     QThreadPool blockingPool;
-    paste::PasteService service { blockingPool, pressCtrlV, targetPatience };
+    paste::PasteService service { blockingPool, systemKeyboard, targetPatience };
 };
 
 TEST_F(PasteTest, TheFocusedFieldGetsTheTextAndTheClipboardItsTextBack)
@@ -129,7 +127,7 @@ TEST_F(PasteTest, TheFocusedFieldGetsTheTextAndTheClipboardItsTextBack)
     const QString dictated = QString::fromUtf8("Hello from Parlora, naïve café ✓");
 
     auto result = paste(service, dictated);
-    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().error.message.toStdString();
     EXPECT_TRUE(waitUntil([&] { return target.text() == dictated; })) << target.text().toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "what was there before");
 }
@@ -138,7 +136,7 @@ TEST_F(PasteTest, AnImageOnTheClipboardComesBackPixelForPixel)
 {
     PasteTarget target({ "--clipboard-image" });
     auto result = paste(service, "caption");
-    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().error.message.toStdString();
     EXPECT_TRUE(waitUntil([&] { return target.text() == "caption"; }));
     const QImage restored = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGBA8888);
     EXPECT_EQ(restored, gradientImage());
@@ -177,17 +175,17 @@ TEST_F(PasteTest, ThePasteKeysWaitForTheUserToLetGoOfModifiers)
         HeldKey held(c.key);
         ASSERT_TRUE(waitUntil([&] { return target.keys().contains(c.pressed); })) << c.key;
         // The user lets go a moment after the paste keys are due.
-        paste::PasteService patient(
-            blockingPool,
-            [&held] {
-                std::thread user([&held] {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                    held.release();
-                });
-                auto pressed = platform::pressPasteKeys(platform::PasteChord::ctrlV);
-                user.join();
-                return pressed;
-            },
+        paste::PasteService patient(blockingPool,
+            { platform::focusedPasteChord,
+                [&held](PasteChord chord) {
+                    std::thread user([&held] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                        held.release();
+                    });
+                    auto pressed = platform::pressPasteKeys(chord);
+                    user.join();
+                    return pressed;
+                } },
             targetPatience);
         ASSERT_TRUE(paste(patient, "typed").ok()) << c.key;
         ASSERT_TRUE(target.gotPasteKeys()) << c.key;
@@ -214,18 +212,18 @@ TEST_F(PasteTest, AModifierNeverReleasedHoldsThePasteOnlyForAWhile)
 TEST_F(PasteTest, QuittingWhileAPasteWaitsForTheAppsThreadEndsIt)
 {
     QGuiApplication::clipboard()->setText("the user's");
-    auto quitting = std::make_unique<paste::PasteService>(blockingPool, pressCtrlV);
-    std::optional<Result<Done, HostError>> result;
+    auto quitting = std::make_unique<paste::PasteService>(blockingPool, systemKeyboard);
+    std::optional<Result<Done, PasteFailure>> result;
     const HandOffWatch quitOnHandOff([&] {
         quitting.reset();
         return true;
     });
-    quitting->pasteText("dictated", [&](Result<Done, HostError> outcome) { result.emplace(std::move(outcome)); });
+    quitting->pasteText("dictated", [&](Result<Done, PasteFailure> outcome) { result.emplace(std::move(outcome)); });
     ASSERT_TRUE(waitUntil([&] { return !quitting; }));
 
     ASSERT_TRUE(blockingPool.waitForDone(20000)) << "the worker never returned";
     ASSERT_TRUE(result && !result->ok());
-    EXPECT_EQ(result->error().message, "Parlora is quitting.");
+    EXPECT_EQ(result->error().error.message, "Parlora is quitting.");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's");
 }
 
@@ -265,8 +263,8 @@ TEST_F(PasteTest, WithoutSyntheticKeysTheTextStaysOnTheClipboard)
         previous.isNull() ? qunsetenv(c.variable) : qputenv(c.variable, previous);
 
         ASSERT_FALSE(result.ok()) << c.variable;
-        EXPECT_EQ(result.error().kind, c.kind) << result.error().message.toStdString();
-        EXPECT_EQ(result.error().message.startsWith("Allow "), c.kind == HostError::Kind::permission_needed)
+        EXPECT_EQ(result.error().error.kind, c.kind) << result.error().error.message.toStdString();
+        EXPECT_EQ(result.error().error.message.startsWith("Allow "), c.kind == HostError::Kind::permission_needed)
             << "the sentence says what to allow";
         EXPECT_EQ(QGuiApplication::clipboard()->text(), "dictated");
     }

@@ -49,7 +49,7 @@ public:
         answer(done, Done {});
     }
     void hide() override { visible = false; }
-    void paste(const QString &dictated, Callback<Done, HostError> done) override
+    void paste(const QString &dictated, Callback<Done, PasteFailure> done) override
     {
         pasted.append(dictated);
         pendingPastes.push_back(std::move(done));
@@ -74,7 +74,7 @@ public:
 
     void press(const QString &accelerator, KeyState state) { shortcuts.at(accelerator)(state); }
     bool holds(const QString &accelerator) const { return shortcuts.contains(accelerator); }
-    void finishPaste(Result<Done, HostError> result)
+    void finishPaste(Result<Done, PasteFailure> result)
     {
         auto done = std::move(pendingPastes.front());
         pendingPastes.pop_front();
@@ -90,7 +90,7 @@ public:
     std::optional<HostError> copyFailure;
     QSet<QString> taken;
     int mainOpened = 0;
-    std::deque<Callback<Done, HostError>> pendingPastes;
+    std::deque<Callback<Done, PasteFailure>> pendingPastes;
     QList<std::pair<QString, QJsonValue>> emitted;
     std::map<QString, EventHandler> listeners;
 
@@ -103,6 +103,11 @@ private:
 
     std::map<QString, ShortcutHandler> shortcuts;
 };
+
+Result<Done, PasteFailure> pasteFailed(HostError error, PasteChord chord)
+{
+    return err(PasteFailure { std::move(error), chord });
+}
 
 const QString dictate = QStringLiteral("CommandOrControl+Shift+Space");
 const QString escape = QStringLiteral("Escape");
@@ -328,7 +333,7 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
     struct Case {
         const char *name;
         TestResponse answer;
-        std::optional<Result<Done, HostError>> paste;
+        std::optional<Result<Done, PasteFailure>> paste;
         QString text;
         bool opensMain;
     };
@@ -340,11 +345,15 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
         { "quota", TestResponse::json(429, R"({"error":"quota_exceeded","message":"x"})"), {},
             "You've used all your free words for this week.", false },
         { "paste refused", transcriptAnswer,
-            Result<Done, HostError>(err(HostError { HostError::Kind::permission_needed, allow })), allow, false },
-        { "paste failed", transcriptAnswer, Result<Done, HostError>(err(HostError::failure("keys lost"))),
+            pasteFailed(HostError { HostError::Kind::permission_needed, allow }, PasteChord::ctrlShiftV), allow,
+            false },
+        { "paste failed", transcriptAnswer, pasteFailed(HostError::failure("keys lost"), PasteChord::ctrlV),
             QString::fromUtf8("Copied — press Ctrl+V"), false },
+        { "paste failed in a terminal", transcriptAnswer,
+            pasteFailed(HostError::failure("keys lost"), PasteChord::ctrlShiftV),
+            QString::fromUtf8("Copied — press Ctrl+Shift+V"), false },
         { "paste failed with a text that merely starts alike", transcriptAnswer,
-            Result<Done, HostError>(err(HostError::failure("Allowed keys were lost"))),
+            pasteFailed(HostError::failure("Allowed keys were lost"), PasteChord::ctrlV),
             QString::fromUtf8("Copied — press Ctrl+V"), false },
     };
     for (const Case &c : cases) {
@@ -380,7 +389,7 @@ TEST_F(DictationControllerTest, AFailedCopyAfterAFailedPasteIsNotReportedAsCopie
     speak();
     release(1200);
     ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
-    host.finishPaste(Result<Done, HostError>(err(HostError::failure("keys lost"))));
+    host.finishPaste(pasteFailed(HostError::failure("keys lost"), PasteChord::ctrlShiftV));
     ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
     EXPECT_EQ(host.text, "The clipboard is not available.");
 }

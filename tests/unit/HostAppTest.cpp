@@ -29,7 +29,8 @@ TEST(CommandTable, AnswersTheFiveCommandsAndNothingElse)
     host::CommandBridge bridge;
     int mainShown = 0;
     QThreadPool blockingPool;
-    paste::PasteService paste(blockingPool, [] { return Result<Done, HostError>(Done {}); });
+    paste::PasteService paste(blockingPool,
+        { [] { return PasteChord::ctrlV; }, [](PasteChord) { return Result<Done, HostError>(Done {}); } });
     updater::UpdateService updates(std::make_shared<updater::Pending>(), {});
     installCommands(
         bridge, [&] { ++mainShown; }, paste, updates);

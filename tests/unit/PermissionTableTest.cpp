@@ -1,6 +1,7 @@
 #include "src/host/bridge/Clipboard.h"
 #include "src/host/bridge/HostApi.h"
 #include "src/host/bridge/NativeCommands.h"
+#include "src/host/bridge/PasteFailureWire.h"
 #include "src/host/login/LoginItems.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
@@ -233,11 +234,26 @@ TEST_F(HostApiPermissions, LetsEveryWindowCallTheNativeCommands)
     });
     for (const QString label : { "main", "pill" }) {
         const HostApi api = apiFor(label);
-        const auto answer = await<Done, HostError>(
-            [&](Callback<Done, HostError> done) { NativeCommands(api).pasteText(label, std::move(done)); });
+        const auto answer = await<Done, PasteFailure>(
+            [&](Callback<Done, PasteFailure> done) { NativeCommands(api).pasteText(label, std::move(done)); });
         EXPECT_TRUE(answer.ok()) << label.toStdString();
     }
     EXPECT_EQ(pasted, QStringList({ "main", "pill" })) << "the command itself ran for each window";
+}
+
+TEST_F(HostApiPermissions, AFailedPasteTellsThePageTheKeysThatPasteByHand)
+{
+    for (const PasteChord chord : { PasteChord::ctrlV, PasteChord::ctrlShiftV, PasteChord::shiftInsert }) {
+        m_commands.add("paste_text", [chord](const QJsonObject &, CommandReply reply) {
+            reply(err(pasteFailureToWire({ HostError { HostError::Kind::unavailable, "no keys here" }, chord })));
+        });
+        const auto answer = await<Done, PasteFailure>(
+            [&](Callback<Done, PasteFailure> done) { NativeCommands(apiFor("pill")).pasteText("x", std::move(done)); });
+        ASSERT_FALSE(answer.ok());
+        EXPECT_EQ(answer.error().chord, chord);
+        EXPECT_EQ(answer.error().error.kind, HostError::Kind::unavailable);
+        EXPECT_EQ(answer.error().error.message, "no keys here");
+    }
 }
 
 TEST_F(HostApiPermissions, SaysSoWhenThisBuildHasNoLaunchAtLogin)

@@ -121,4 +121,18 @@ TEST(PillStatus, TextsAndHideDelays)
     EXPECT_EQ(hideDelay(PillStatus::error("x")), 4000ms);
 }
 
+TEST(PillStatus, TheCopiedHintNamesTheKeysThatPasteInTheTarget)
+{
+    struct Case {
+        PasteChord chord;
+        bool mac;
+        const char *text;
+    };
+    for (const Case &c : { Case { PasteChord::ctrlV, false, "Copied — press Ctrl+V" },
+             Case { PasteChord::ctrlShiftV, false, "Copied — press Ctrl+Shift+V" },
+             Case { PasteChord::shiftInsert, false, "Copied — press Shift+Insert" },
+             Case { PasteChord::ctrlShiftV, true, "Copied — press Cmd+V" } })
+        EXPECT_EQ(statusText(PillStatus::copied(c.chord), c.mac), QString::fromUtf8(c.text)) << c.text;
+}
+
 } // namespace

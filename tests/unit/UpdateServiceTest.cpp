@@ -172,7 +172,8 @@ protected:
     host::EventBus events;
     host::CommandBridge bridge;
     QThreadPool pastePool;
-    paste::PasteService paste { pastePool, [] { return Result<Done, HostError>(Done {}); } };
+    paste::PasteService paste { pastePool,
+        { [] { return PasteChord::ctrlV; }, [](PasteChord) { return Result<Done, HostError>(Done {}); } } };
     UpdateService service { std::make_shared<Pending>(), parts() };
 };
 

@@ -157,19 +157,19 @@ void DictationController::paste(const SessionRef &session, const QString &text)
         else if (m_phase == DictationPhase::idle) // cancelled meanwhile: the pill stays hidden
             m_display.show(status);
     };
-    m_host.paste(text, whenAlive(this, [this, text, settle](const Result<Done, HostError> &pasted) {
+    m_host.paste(text, whenAlive(this, [this, text, settle](const Result<Done, PasteFailure> &pasted) {
         if (pasted.ok()) {
             settle(PillStatus::of(PillStatus::Kind::inserted));
             return;
         }
         m_host.copy(text, whenAlive(this, [failure = pasted.error(), settle](const Result<Done, HostError> &copied) {
             // Only a missing permission has a sentence of its own: it says what to allow.
-            if (failure.kind == HostError::Kind::permission_needed)
-                settle(PillStatus::error(failure.message));
+            if (failure.error.kind == HostError::Kind::permission_needed)
+                settle(PillStatus::error(failure.error.message));
             else if (!copied)
                 settle(PillStatus::error(userMessage(Failure { copied.error().message })));
             else
-                settle(PillStatus::of(PillStatus::Kind::copied));
+                settle(PillStatus::copied(failure.chord));
         }));
     }));
 }

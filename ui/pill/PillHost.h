@@ -3,6 +3,7 @@
 #include "base/Async.h"
 #include "base/HostError.h"
 #include "base/KeyState.h"
+#include "base/PasteChord.h"
 
 #include <QJsonValue>
 #include <QString>
@@ -29,8 +30,9 @@ public:
     // Places the pill near the bottom of the primary monitor, then shows it without taking focus.
     virtual void show(Callback<Done, HostError> done) = 0;
     virtual void hide() = 0;
-    // Types the text into the focused application; fails with the host's error.
-    virtual void paste(const QString &text, Callback<Done, HostError> done) = 0;
+    // Types the text into the focused application; fails with the host's error and the keys that
+    // paste by hand there.
+    virtual void paste(const QString &text, Callback<Done, PasteFailure> done) = 0;
     virtual void copy(const QString &text, Callback<Done, HostError> done) = 0;
     virtual void openMain() = 0;
     virtual void rememberFocus(Callback<Done, HostError> done) = 0;

@@ -77,7 +77,7 @@ void PillPage::hide()
         qCInfo(lcPill) << "pill not hidden:" << hidden.error().message;
 }
 
-void PillPage::paste(const QString &text, Callback<Done, HostError> done)
+void PillPage::paste(const QString &text, Callback<Done, PasteFailure> done)
 {
     m_commands.pasteText(text, std::move(done));
 }

@@ -33,7 +33,7 @@ private:
     void unregisterShortcut(const QString &accelerator, Callback<Done, HostError> done) override;
     void show(Callback<Done, HostError> done) override;
     void hide() override;
-    void paste(const QString &text, Callback<Done, HostError> done) override;
+    void paste(const QString &text, Callback<Done, PasteFailure> done) override;
     void copy(const QString &text, Callback<Done, HostError> done) override;
     void openMain() override;
     void rememberFocus(Callback<Done, HostError> done) override;

@@ -4,6 +4,25 @@ namespace parlora {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+QString copiedText(PasteChord chord, bool mac)
+{
+    if (mac)
+        return QStringLiteral("Copied \u2014 press Cmd+V");
+    switch (chord) {
+    case PasteChord::ctrlV:
+        return QStringLiteral("Copied \u2014 press Ctrl+V");
+    case PasteChord::ctrlShiftV:
+        return QStringLiteral("Copied \u2014 press Ctrl+Shift+V");
+    case PasteChord::shiftInsert:
+        return QStringLiteral("Copied \u2014 press Shift+Insert");
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
 QString statusText(const PillStatus &status, bool mac)
 {
     switch (status.kind) {
@@ -15,7 +34,7 @@ QString statusText(const PillStatus &status, bool mac)
     case PillStatus::Kind::inserted:
         return QStringLiteral("Inserted \u2713");
     case PillStatus::Kind::copied:
-        return mac ? QStringLiteral("Copied \u2014 press Cmd+V") : QStringLiteral("Copied \u2014 press Ctrl+V");
+        return copiedText(status.chord, mac);
     case PillStatus::Kind::no_speech:
         return QStringLiteral("No speech detected");
     case PillStatus::Kind::signed_out:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/PasteChord.h"
 #include "ui/core/locale/ElapsedTime.h"
 
 #include <QString>
@@ -16,9 +17,11 @@ struct PillStatus {
     Kind kind = Kind::working;
     qint64 elapsedSeconds = 0; // Listening only
     QString message; // Error only
+    PasteChord chord = PasteChord::ctrlV; // Copied only: the keys that paste it by hand
 
     static PillStatus listening(qint64 seconds) { return { Kind::listening, seconds, {} }; }
     static PillStatus error(QString text) { return { Kind::error, 0, std::move(text) }; }
+    static PillStatus copied(PasteChord chord) { return { Kind::copied, 0, {}, chord }; }
     static PillStatus of(Kind kind) { return { kind, 0, {} }; }
 
     bool operator==(const PillStatus &) const = default;

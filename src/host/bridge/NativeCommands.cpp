@@ -2,6 +2,7 @@
 
 #include "src/host/bridge/CommandNames.h"
 #include "src/host/bridge/HostApi.h"
+#include "src/host/bridge/PasteFailureWire.h"
 
 namespace parlora::host {
 namespace {
@@ -49,9 +50,15 @@ void NativeCommands::installUpdate(Callback<Done, HostError> done) const
     m_api.invoke(command_names::installUpdate, {}, expectingNothing(std::move(done)));
 }
 
-void NativeCommands::pasteText(const QString &text, Callback<Done, HostError> done) const
+void NativeCommands::pasteText(const QString &text, Callback<Done, PasteFailure> done) const
 {
-    m_api.invoke(command_names::pasteText, { { "text", text } }, expectingNothing(std::move(done)));
+    m_api.invoke(
+        command_names::pasteText, { { "text", text } }, [done = std::move(done)](Result<QJsonValue, HostError> answer) {
+            if (answer.ok())
+                done(Done {});
+            else
+                done(err(pasteFailureFromWire(std::move(answer).error())));
+        });
 }
 
 } // namespace parlora::host

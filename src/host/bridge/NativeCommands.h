@@ -2,6 +2,7 @@
 
 #include "base/Async.h"
 #include "base/HostError.h"
+#include "base/PasteChord.h"
 
 #include <QString>
 
@@ -25,7 +26,8 @@ public:
     // The version of the update found by the latest check, or none.
     void pendingUpdate(Callback<std::optional<QString>, HostError> done) const;
     void installUpdate(Callback<Done, HostError> done) const;
-    void pasteText(const QString &text, Callback<Done, HostError> done) const;
+    // A failure names the keys that paste by hand in the app that has the focus.
+    void pasteText(const QString &text, Callback<Done, PasteFailure> done) const;
 
 private:
     const HostApi &m_api;

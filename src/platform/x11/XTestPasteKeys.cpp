@@ -1,5 +1,6 @@
 #include "src/platform/PasteKeys.h"
 #include "src/platform/x11/Logging.h"
+#include "src/platform/x11/WaylandSession.h"
 
 #include <QByteArray>
 
@@ -34,12 +35,6 @@ struct DisplayCloser {
     void operator()(Display *display) const { XCloseDisplay(display); }
 };
 using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
-
-bool inWaylandSession()
-{
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
-}
 
 // Waits until the X server has an event for us or `deadline` passes; false on the deadline.
 bool awaitEvent(Display *display, std::chrono::steady_clock::time_point deadline)
@@ -82,18 +77,42 @@ bool sendKey(Display *display, KeyCode code, bool down)
     return XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime) != 0;
 }
 
-} // namespace
+// The chord as keycodes of the current layout: the modifiers in the order they go down, then the key.
+struct ChordKeys {
+    KeyCode first = 0;
+    KeyCode second = 0; // none when 0
+    KeyCode key = 0;
+};
 
-PasteChord focusedPasteChord()
+Result<ChordKeys, HostError> chordKeys(Display *display, PasteChord chord)
 {
-    return PasteChord::ctrlV;
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode insert = XKeysymToKeycode(display, XK_Insert);
+    // Clients match Ctrl+V by keysym, so find "v" in the current layout (not fixed on Dvorak).
+    KeyCode v = XKeysymToKeycode(display, XK_v);
+    if (v == 0)
+        v = vPositionKeycode;
+    if (control == 0 || shift == 0 || (chord == PasteChord::shiftInsert && insert == 0))
+        return err(HostError::failure(QStringLiteral("The keyboard lacks the keys that paste.")));
+    switch (chord) {
+    case PasteChord::ctrlV:
+        return ChordKeys { control, 0, v };
+    case PasteChord::ctrlShiftV:
+        return ChordKeys { control, shift, v };
+    case PasteChord::shiftInsert:
+        return ChordKeys { shift, 0, insert };
+    }
+    Q_UNREACHABLE();
 }
+
+} // namespace
 
 Result<Done, HostError> pressPasteKeys(PasteChord chord)
 {
     // Under Wayland, XTest reaches only X clients; native apps would get nothing and the restore
     // would then take the text away. Leave it on the clipboard instead.
-    if (inWaylandSession())
+    if (x11::inWaylandSession())
         return err(HostError { HostError::Kind::unavailable,
             QStringLiteral("Typing into other apps isn't supported in a Wayland session yet.") });
 
@@ -104,21 +123,16 @@ Result<Done, HostError> pressPasteKeys(PasteChord chord)
         return err(HostError { HostError::Kind::permission_needed, noKeyboardAccess });
     }
 
-    // Clients match Ctrl+V by keysym, so find "v" in the current layout (not fixed on Dvorak).
-    const KeyCode control = XKeysymToKeycode(display.get(), XK_Control_L);
-    const KeyCode shift = XKeysymToKeycode(display.get(), XK_Shift_L);
-    KeyCode v = XKeysymToKeycode(display.get(), XK_v);
-    if (v == 0)
-        v = vPositionKeycode;
-    if (control == 0 || shift == 0)
-        return err(HostError::failure(QStringLiteral("The keyboard has no Control or Shift key.")));
-    const bool withShift = chord == PasteChord::ctrlShiftV;
+    const Result<ChordKeys, HostError> keys = chordKeys(display.get(), chord);
+    if (!keys)
+        return err(keys.error());
+    const auto [first, second, key] = keys.value();
 
     waitForModifiersUp(display.get());
-    const bool pressed = sendKey(display.get(), control, true) && (!withShift || sendKey(display.get(), shift, true));
-    const bool clicked = pressed && sendKey(display.get(), v, true) && sendKey(display.get(), v, false);
-    const bool shiftReleased = !withShift || sendKey(display.get(), shift, false);
-    const bool released = sendKey(display.get(), control, false) && shiftReleased;
+    const bool pressed = sendKey(display.get(), first, true) && (second == 0 || sendKey(display.get(), second, true));
+    const bool clicked = pressed && sendKey(display.get(), key, true) && sendKey(display.get(), key, false);
+    const bool secondReleased = second == 0 || sendKey(display.get(), second, false);
+    const bool released = sendKey(display.get(), first, false) && secondReleased;
     // The pause before the restore must start once the server has the keys.
     XSync(display.get(), False);
 
