@@ -20,6 +20,8 @@ packages=(
   libgtest-dev libgmock-dev
   # run-time and test tools
   xvfb xauth x11-utils xdotool xrestop openbox xcompmgr trayer dbus-daemon
+  # terminal emulators the paste tests type into: one that pastes the clipboard, one only the primary selection
+  lxterminal xterm
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-pulseaudio
   # the icon sizes, drawn at build time; the desktop's validators of what gets installed

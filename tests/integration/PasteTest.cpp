@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,40 @@ private:
     QByteArray m_pending;
     QString m_text;
     QStringList m_keys;
+};
+
+// A terminal emulator whose shell takes what is typed into a file, byte by byte without waiting
+// for a newline, started and focused.
+class TerminalTarget
+{
+public:
+    explicit TerminalTarget(const QString &program, QStringList args = {})
+    {
+        const QString command = QStringLiteral("stty -icanon; cat > '%1'").arg(typedFile());
+        m_process.start(program,
+            args << "-e"
+                 << "sh"
+                 << "-c" << command);
+        EXPECT_TRUE(focusNewWindow(m_process.processId())) << program.toStdString() << " never got the focus";
+        // The shell is ready once cat has made its file.
+        EXPECT_TRUE(waitUntil([this] { return QFile::exists(typedFile()); })) << program.toStdString();
+    }
+    ~TerminalTarget()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    QString typed() const
+    {
+        QFile file(typedFile());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private:
+    QString typedFile() const { return m_dir.filePath("typed"); }
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
 };
 
 // A key the user holds down, through the same XTest keyboard the paste keys use.
@@ -225,6 +260,33 @@ TEST_F(PasteTest, QuittingWhileAPasteWaitsForTheAppsThreadEndsIt)
     ASSERT_TRUE(result && !result->ok());
     EXPECT_EQ(result->error().error.message, "Parlora is quitting.");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's");
+}
+
+TEST_F(PasteTest, AClipboardTerminalGetsTheTextThroughCtrlShiftV)
+{
+    QGuiApplication::clipboard()->setText("the user's");
+    TerminalTarget terminal("lxterminal", { "--no-remote" });
+    ASSERT_EQ(platform::focusedPasteChord(), PasteChord::ctrlShiftV);
+
+    auto result = paste(service, "echo dictated into a terminal");
+    ASSERT_TRUE(result.ok()) << result.error().error.message.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return terminal.typed() == "echo dictated into a terminal"; }))
+        << terminal.typed().toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's");
+}
+
+TEST_F(PasteTest, XtermGetsTheTextThroughThePrimarySelectionWhichComesBack)
+{
+    QGuiApplication::clipboard()->setText("the user's clipboard");
+    QGuiApplication::clipboard()->setText("the user's selection", QClipboard::Selection);
+    TerminalTarget terminal("xterm");
+    ASSERT_EQ(platform::focusedPasteChord(), PasteChord::shiftInsert);
+
+    auto result = paste(service, "ls -l");
+    ASSERT_TRUE(result.ok()) << result.error().error.message.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return terminal.typed() == "ls -l"; })) << terminal.typed().toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection), "the user's selection");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "the user's clipboard") << "the clipboard was never touched";
 }
 
 TEST(QtAppClip, AHandOffGivenUpNeverRunsLater)
