@@ -5,6 +5,10 @@
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace parlora::test;
@@ -38,6 +42,26 @@ TEST_F(DictationEndToEnd, TapToStartAndTapToStopTypesTheSpeech)
     ASSERT_TRUE(xdotool({ "key", "ctrl+shift+space" }));
 
     expectInserted(sentence);
+}
+
+TEST_F(DictationEndToEnd, ATerminalGetsTheSpeechThroughItsOwnPasteKeys)
+{
+    targetMustKeepFocus = false; // the terminal takes it
+    QTemporaryDir folder;
+    const QString typed = folder.filePath("typed");
+    QProcess terminal;
+    terminal.start(
+        "lxterminal", { "--no-remote", "-e", "sh", "-c", QStringLiteral("stty -icanon; cat > '%1'").arg(typed) });
+    ASSERT_TRUE(focusNewWindow(terminal.processId())) << "the terminal never got the focus";
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(typed); })) << "the terminal's shell never started";
+
+    ASSERT_NO_FATAL_FAILURE(holdShortcutAndSay(sentence));
+    EXPECT_TRUE(waitUntil([&] { return hasMostWordsOf(readFile(typed), sentence); }))
+        << "terminal: " << readFile(typed).toStdString() << "\n"
+        << app.transcript();
+    EXPECT_TRUE(waitUntil([&] { return sawStatus("Inserted ✓"); })) << app.transcript();
+    terminal.kill();
+    terminal.waitForFinished();
 }
 
 TEST_F(DictationEndToEnd, EscapeWhileListeningHidesThePillAndSendsNothing)
