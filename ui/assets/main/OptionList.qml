@@ -87,57 +87,63 @@ Column {
         }
     }
 
-    Rectangle {
+    // The choices exist only while open: a long list (the languages) would otherwise hold hundreds
+    // of hidden items for the window's whole life.
+    Loader {
         width: parent.width
-        visible: list.open
-        height: choices.implicitHeight + 8
-        radius: 8
-        color: Theme.surface
-        border.color: Theme.border
-        Accessible.role: Accessible.List
-        Accessible.name: list.label
+        active: list.open
+        visible: active
 
-        Column {
-            id: choices
-            x: 4
-            y: 4
-            width: parent.width - 8
+        sourceComponent: Rectangle {
+            height: choices.implicitHeight + 8
+            radius: 8
+            color: Theme.surface
+            border.color: Theme.border
+            Accessible.role: Accessible.List
+            Accessible.name: list.label
 
-            Repeater {
-                model: list.options
+            Column {
+                id: choices
+                x: 4
+                y: 4
+                width: parent.width - 8
 
-                Pressable {
-                    id: option
+                Repeater {
+                    model: list.options
 
-                    required property var modelData
-                    required property int index
-                    readonly property bool selected: index === list.current
+                    Pressable {
+                        id: option
 
-                    width: choices.width
-                    implicitHeight: 32
-                    text: modelData.label
-                    Accessible.role: Accessible.ListItem
-                    Accessible.selectable: true
-                    Accessible.selected: selected
-                    onClicked: {
-                        list.open = false
-                        list.chosen(modelData.value)
-                    }
+                        required property var modelData
+                        required property int index
+                        readonly property bool selected: index === list.current
 
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 6
-                        color: Theme.accent
-                        opacity: option.selected ? 0.18 : option.hovered ? 0.08 : 0
-                    }
+                        width: choices.width
+                        implicitHeight: 32
+                        text: modelData.label
+                        Accessible.role: Accessible.ListItem
+                        Accessible.selectable: true
+                        Accessible.selected: selected
+                        onClicked: {
+                            list.open = false
+                            list.chosen(modelData.value)
+                        }
 
-                    Text {
-                        anchors.left: parent.left
-                        anchors.leftMargin: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: option.text
-                        color: Theme.text
-                        font.pixelSize: Theme.fontSize
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 6
+                            color: Theme.accent
+                            opacity: option.selected ? 0.18 : option.hovered ? 0.08 : 0
+                        }
+
+                        Text {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: option.text
+                            color: Theme.text
+                            font.pixelSize: Theme.fontSize
+                        }
                     }
                 }
             }
