@@ -10,6 +10,7 @@
 #include "src/host/instance/SingleInstance.h"
 #include "src/host/login/LoginItems.h"
 #include "src/platform/Appearance.h"
+#include "src/platform/DesktopSession.h"
 #include "src/updater/install/BundlePath.h"
 #include "src/updater/install/FeedInstaller.h"
 #include "src/updater/install/NewCopy.h"
@@ -84,6 +85,7 @@ int main(int argc, char *argv[])
     if (claim.outcome == host::InstanceClaim::Outcome::handedOver)
         return 0;
 
+    platform::preferXWaylandWindows();
     // Widgets, because the tray icon and its menu are Qt Widgets classes.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(build::productName));

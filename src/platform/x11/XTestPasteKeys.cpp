@@ -1,4 +1,5 @@
-#include "src/platform/PasteKeys.h"
+#include "src/platform/x11/XTestPasteKeys.h"
+
 #include "src/platform/x11/Logging.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@
 
 #include <poll.h>
 
-namespace parlora::platform {
+namespace parlora::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -34,12 +35,6 @@ struct DisplayCloser {
     void operator()(Display *display) const { XCloseDisplay(display); }
 };
 using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
-
-bool inWaylandSession()
-{
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || qEnvironmentVariable("XDG_SESSION_TYPE").compare(QLatin1String("wayland"), Qt::CaseInsensitive) == 0;
-}
 
 // Waits until the X server has an event for us or `deadline` passes; false on the deadline.
 bool awaitEvent(Display *display, std::chrono::steady_clock::time_point deadline)
@@ -91,12 +86,6 @@ PasteChord focusedPasteChord()
 
 Result<Done, HostError> pressPasteKeys(PasteChord chord)
 {
-    // Under Wayland, XTest reaches only X clients; native apps would get nothing and the restore
-    // would then take the text away. Leave it on the clipboard instead.
-    if (inWaylandSession())
-        return err(HostError { HostError::Kind::unavailable,
-            QStringLiteral("Typing into other apps isn't supported in a Wayland session yet.") });
-
     DisplayHandle display(XOpenDisplay(nullptr));
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!display || !XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) {
@@ -127,4 +116,4 @@ Result<Done, HostError> pressPasteKeys(PasteChord chord)
     return Done {};
 }
 
-} // namespace parlora::platform
+} // namespace parlora::platform::x11
