@@ -28,7 +28,7 @@ Result<QByteArray, QString> runTool(const QString &program, const ToolRun &run)
         return err(QStringLiteral("%1 crashed").arg(program));
     if (process.exitCode() != 0)
         return err(QStringLiteral("%1 failed with status %2").arg(program).arg(process.exitCode()));
-    return process.readAllStandardOutput();
+    return run.discardOutput ? QByteArray() : process.readAllStandardOutput();
 }
 
 bool toolInstalled(const QString &program)
