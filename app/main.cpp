@@ -10,6 +10,7 @@
 #include "src/host/instance/SingleInstance.h"
 #include "src/host/login/LoginItems.h"
 #include "src/platform/Appearance.h"
+#include "src/platform/DesktopSession.h"
 #include "src/updater/install/BundlePath.h"
 #include "src/updater/install/FeedInstaller.h"
 #include "src/updater/install/NewCopy.h"
@@ -27,16 +28,19 @@ using namespace parlora;
 
 namespace {
 
-void serveLaterLaunches(
-    std::unique_ptr<host::InstanceListener> listener, host::StateRegistry &state, std::function<void()> showMain)
+void serveLaterLaunches(std::unique_ptr<host::InstanceListener> listener, host::StateRegistry &state,
+    std::function<void(app::LaunchRequest)> answerLaunch)
 {
     std::unique_ptr<host::InstanceGuard> guard = host::InstanceGuard::serve(std::move(listener));
     if (!guard)
         return;
-    QObject::connect(guard.get(), &host::InstanceGuard::launchedAgain, guard.get(), [showMain = std::move(showMain)] {
-        qCInfo(lcApp) << "a later launch asks for the main window";
-        showMain();
-    });
+    QObject::connect(guard.get(), &host::InstanceGuard::launchedAgain, guard.get(),
+        [answerLaunch = std::move(answerLaunch)](const host::LaunchMessage &message) {
+            QByteArrayList arguments;
+            for (const QString &argument : message.arguments)
+                arguments.append(argument.toUtf8());
+            answerLaunch(app::readCommandLine(arguments));
+        });
     // Held until the process ends; releasing it deletes the socket file.
     state.manage(std::shared_ptr<host::InstanceGuard>(std::move(guard)));
 }
@@ -72,8 +76,8 @@ int main(int argc, char *argv[])
     // As the system gave it, before QApplication takes its own options out.
     const QByteArrayList arguments(argv, argv + argc);
     // Answered without a display and without reaching a running copy.
-    if (const app::LaunchRequest request = app::readCommandLine(arguments);
-        request.action != app::LaunchRequest::Action::run)
+    const app::LaunchRequest request = app::readCommandLine(arguments);
+    if (request.action != app::LaunchRequest::Action::run)
         return app::answerWithoutRunning(request, stdout, stderr);
     // Before QApplication, which needs the display: a later launch hands over without one.
     host::InstanceClaim claim
@@ -81,6 +85,7 @@ int main(int argc, char *argv[])
     if (claim.outcome == host::InstanceClaim::Outcome::handedOver)
         return 0;
 
+    platform::preferXWaylandWindows();
     // Widgets, because the tray icon and its menu are Qt Widgets classes.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(build::productName));
@@ -95,10 +100,12 @@ int main(int argc, char *argv[])
 
     app::StartupHooks hooks;
     if (claim.listener) {
-        hooks.serveLaterLaunches = [&claim](host::StateRegistry &state, std::function<void()> showMain) {
-            serveLaterLaunches(std::move(claim.listener), state, std::move(showMain));
-        };
+        hooks.serveLaterLaunches
+            = [&claim](host::StateRegistry &state, std::function<void(app::LaunchRequest)> answerLaunch) {
+                  serveLaterLaunches(std::move(claim.listener), state, std::move(answerLaunch));
+              };
     }
+    hooks.dictationAtStart = request.dictation;
     hooks.createLoginItems = host::createLoginItems;
     // Read before an update moves the running bundle away.
     const QString executable = QCoreApplication::applicationFilePath();

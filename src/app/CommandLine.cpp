@@ -25,24 +25,31 @@ struct KnownOption {
     QByteArrayView shortName;
     Takes takes;
     Action action;
+    // How the help names the value of one of ours that takes one.
+    const char *valueName;
     const char *help;
 };
 
 constexpr KnownOption ownOption(QByteArrayView shortName, QByteArrayView name, Action action, const char *help)
 {
-    return { Owner::parlora, name, shortName, Takes::nothing, action, help };
+    return { Owner::parlora, name, shortName, Takes::nothing, action, nullptr, help };
 }
 
 constexpr KnownOption qtOption(QByteArrayView name, Takes takes)
 {
-    return { Owner::qt, name, {}, takes, Action::run, nullptr };
+    return { Owner::qt, name, {}, takes, Action::run, nullptr, nullptr };
 }
+
+constexpr QByteArrayView dictationOption = "--dictation";
 
 // Every option a launch may carry. Qt's are read by QGuiApplication, QApplication and the X11
 // platform plugin; here they are only stepped over.
 constexpr KnownOption knownOptions[] = {
     ownOption("-h", "--help", Action::showHelp, "Show this help and exit."),
     ownOption("-v", "--version", Action::showVersion, "Show the version and exit."),
+    { Owner::parlora, dictationOption, {}, Takes::either, Action::run, "ACTION",
+        "Start, stop, toggle or cancel a dictation (ACTION: start, stop, toggle or cancel), for a key that "
+        "the desktop binds." },
     qtOption("-platform", Takes::nextWord),
     qtOption("-platformpluginpath", Takes::nextWord),
     qtOption("-platformtheme", Takes::nextWord),
@@ -91,12 +98,21 @@ QByteArray helpText()
     for (const KnownOption &option : knownOptions) {
         if (option.owner != Owner::parlora)
             continue;
-        const QByteArray names = option.shortName.toByteArray() + ", " + option.name.toByteArray();
-        text += "  " + names.leftJustified(16) + option.help + '\n';
+        QByteArray names = option.shortName.empty() ? QByteArray("    ") : option.shortName.toByteArray() + ", ";
+        names += option.name.toByteArray();
+        if (option.valueName)
+            names += QByteArray(" ") + option.valueName;
+        text += "  " + names.leftJustified(22) + option.help + '\n';
     }
     text += "\nQt's own options (such as -platform, -display, -style and -session) are passed on to Qt.\n"
-            "A launch while Parlora runs shows the window of the running copy.\n";
+            "A launch while Parlora runs shows the window of the running copy; with --dictation it only\n"
+            "acts on the dictation, leaving the focus where it is.\n";
     return text;
+}
+
+QByteArray dictationRefusal(const QByteArray &problem)
+{
+    return "option '" + dictationOption.toByteArray() + "' takes an action: start, stop, toggle or cancel; " + problem;
 }
 
 } // namespace
@@ -116,8 +132,19 @@ LaunchRequest readCommandLine(const QByteArrayList &arguments)
             ? option && option->takes != Takes::afterEquals
             : option && (option->takes == Takes::afterEquals || option->takes == Takes::either);
         if (!takenAsGiven)
-            return { Action::refuse, word };
-        if (equals < 0 && (option->takes == Takes::nextWord || option->takes == Takes::either))
+            return { Action::refuse, "unknown option '" + word + "'", {} };
+        const bool valueFollows = equals < 0 && (option->takes == Takes::nextWord || option->takes == Takes::either);
+        if (option->name == dictationOption) {
+            if (valueFollows && i + 1 == arguments.size())
+                return { Action::refuse, dictationRefusal("is missing"), {} };
+            const QByteArray value = valueFollows ? arguments[i + 1] : word.sliced(equals + 1);
+            const auto dictation = host::dictationActionNamed(QString::fromUtf8(value));
+            if (!dictation)
+                return { Action::refuse, dictationRefusal("'" + value + "' is not one"), {} };
+            if (!request.dictation)
+                request.dictation = dictation;
+        }
+        if (valueFollows)
             ++i;
         if (request.action == Action::run)
             request.action = option->action;
@@ -135,8 +162,7 @@ int answerWithoutRunning(const LaunchRequest &request, std::FILE *out, std::FILE
         std::fprintf(out, "%s %s\n", build::productName, build::version);
         return 0;
     case Action::refuse:
-        std::fprintf(err, "parlora: unknown option '%s'\nTry 'parlora --help' for more information.\n",
-            request.unknownOption.constData());
+        std::fprintf(err, "parlora: %s\nTry 'parlora --help' for more information.\n", request.refusal.constData());
         return 2;
     case Action::run:
         break;

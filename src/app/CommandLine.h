@@ -1,9 +1,12 @@
 #pragma once
 
+#include "src/host/bridge/DictationAction.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 
 #include <cstdio>
+#include <optional>
 
 namespace parlora::app {
 
@@ -14,12 +17,15 @@ struct LaunchRequest {
         run,
         showHelp,
         showVersion,
-        // An option that neither Parlora nor Qt knows, in `unknownOption`.
+        // An option that neither Parlora nor Qt knows, or one of ours with a bad or missing
+        // value; `refusal` says which.
         refuse,
     };
 
     Action action = Action::run;
-    QByteArray unknownOption;
+    QByteArray refusal;
+    // Asked of the running copy, or of this one once it is ready.
+    std::optional<host::DictationAction> dictation;
 
     friend bool operator==(const LaunchRequest &, const LaunchRequest &) = default;
 };

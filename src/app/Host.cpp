@@ -2,6 +2,7 @@
 
 #include "src/app/CommandTable.h"
 #include "src/app/Logging.h"
+#include "src/host/bridge/EventNames.h"
 #include "src/host/bridge/WindowLabels.h"
 #include "src/host/shortcuts/GlobalShortcutService.h"
 #include "src/platform/PasteKeys.h"
@@ -9,6 +10,7 @@
 #include "src/tray/UpdateLabel.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 
@@ -17,19 +19,30 @@
 namespace parlora::app {
 namespace {
 
-// show_main for callers on any thread: handed to the user-interface thread through the
-// application object, which outlives the host, and dropped there once the host is gone.
-std::function<void()> showMainFromAnyThread(Host &host)
+// The answer to later launches for callers on any thread: handed to the user-interface thread
+// through the application object, which outlives the host, and dropped there once the host is gone.
+std::function<void(LaunchRequest)> answerLaunchFromAnyThread(Host &host)
 {
-    return [host = QPointer<Host>(&host)] {
+    return [host = QPointer<Host>(&host)](LaunchRequest request) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [host] {
+            [host, request = std::move(request)] {
                 if (host)
-                    host->showMain();
+                    host->answerLaunch(request);
             },
             Qt::QueuedConnection);
     };
+}
+
+// The window table, with the main window hidden at start when `hideMain`.
+std::vector<host::WindowDefinition> windowsAtStart(bool hideMain)
+{
+    std::vector<host::WindowDefinition> table = host::windowTable();
+    for (host::WindowDefinition &definition : table) {
+        if (hideMain && definition.label == host::mainWindowLabel)
+            definition.visibleAtStart = false;
+    }
+    return table;
 }
 
 updater::InstallerFactory installerFactoryOrNone(
@@ -58,7 +71,7 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
     std::unique_ptr<Host> host(new Host);
     // First, so that launches waiting since this one claimed the instance are answered soonest.
     if (hooks.serveLaterLaunches)
-        hooks.serveLaterLaunches(host->m_state, showMainFromAnyThread(*host));
+        hooks.serveLaterLaunches(host->m_state, answerLaunchFromAnyThread(*host));
     // The pill's controller registers its own shortcut.
     host->m_shortcuts = host::createGlobalShortcuts();
     if (hooks.createLoginItems) {
@@ -83,6 +96,7 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
     installCommands(
         host->m_commands, [raw = host.get()] { raw->showMain(); }, *host->m_paste, *host->m_updates);
     host->m_createPages = std::move(hooks.createPages);
+    host->m_dictationAtStart = hooks.dictationAtStart;
     // Closing the main window leaves the program running in the tray; only Quit ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     return host;
@@ -92,9 +106,10 @@ Host::~Host() = default;
 
 Result<Done, QString> Host::openWindows()
 {
-    if (auto created = m_windows.create(host::windowTable(), m_assets); !created)
+    const std::vector<host::WindowDefinition> table = windowsAtStart(m_dictationAtStart.has_value());
+    if (auto created = m_windows.create(table, m_assets); !created)
         return created;
-    for (const host::WindowDefinition &definition : host::windowTable())
+    for (const host::WindowDefinition &definition : table)
         m_windowEvents.attach(*m_windows.window(definition.label));
     if (m_createPages)
         m_pages = m_createPages(*this);
@@ -109,12 +124,31 @@ Result<Done, QString> Host::openWindows()
     m_tray = std::move(tray).value();
     m_updates->start();
     qCInfo(lcApp) << "started";
+    if (m_dictationAtStart)
+        dictate(*m_dictationAtStart);
     return Done {};
 }
 
 void Host::showMain()
 {
     tray::showMain(m_windows.window(host::mainWindowLabel));
+}
+
+void Host::answerLaunch(const LaunchRequest &request)
+{
+    if (!request.dictation) {
+        qCInfo(lcApp) << "a later launch asks for the main window";
+        showMain();
+        return;
+    }
+    qCInfo(lcApp) << "a later launch asks the dictation to" << host::dictationActionName(*request.dictation);
+    dictate(*request.dictation);
+}
+
+void Host::dictate(host::DictationAction action)
+{
+    m_events.emitTo(host::pillWindowLabel, host::event_names::dictationAction,
+        QJsonObject { { QStringLiteral("action"), host::dictationActionName(action) } });
 }
 
 host::HostApi Host::hostApi(const QString &windowLabel)

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "src/app/AsyncRuntime.h"
+#include "src/app/CommandLine.h"
 #include "src/app/WindowEventHandler.h"
 #include "src/host/bridge/CommandBridge.h"
 #include "src/host/bridge/EventBus.h"
@@ -27,9 +28,9 @@ namespace parlora::app {
 struct StartupHooks {
     // Serving later launches, set up before anything else exists. The launch was claimed as the
     // running copy before the application opened the display, since a later launch must end
-    // without one. It gets show_main for later launches (callable from any thread) and may
-    // register its guard in the state registry. Unset: later launches are not served.
-    std::function<void(host::StateRegistry &state, std::function<void()> showMain)> serveLaterLaunches;
+    // without one. It gets the answer to a later launch's request (callable from any thread) and
+    // may register its guard in the state registry. Unset: later launches are not served.
+    std::function<void(host::StateRegistry &state, std::function<void(LaunchRequest)> answerLaunch)> serveLaterLaunches;
     // The login-items service; failing to make one fails start-up. Unset: none, and its operations
     // fail with a text saying so.
     std::function<Result<std::unique_ptr<host::LoginItems>, QString>()> createLoginItems;
@@ -44,6 +45,9 @@ struct StartupHooks {
     // releases the single-instance guard registered in `state` first, or the new copy would hand
     // its launch to this one.
     std::function<void(host::StateRegistry &state)> restartAfterUpdate;
+    // What this launch's own command line asks of the dictation, done once the pages are ready.
+    // The main window then starts hidden, so that the focus stays in the app the user works in.
+    std::optional<host::DictationAction> dictationAtStart {};
 };
 
 // Why start-up ended the process early: its exit status and a message for standard error.
@@ -70,6 +74,9 @@ public:
 
     // show_main, on the user-interface thread.
     void showMain();
+    // A later launch's request, on the user-interface thread: a dictation action goes to the pill
+    // and leaves the focus alone; anything else shows the main window.
+    void answerLaunch(const LaunchRequest &request);
 
     // The facade for the page of the window labelled `windowLabel`.
     host::HostApi hostApi(const QString &windowLabel);
@@ -81,6 +88,8 @@ public:
 
 private:
     Host() = default;
+
+    void dictate(host::DictationAction action);
 
     host::StateRegistry m_state;
     host::CommandBridge m_commands;
@@ -95,6 +104,7 @@ private:
     std::unique_ptr<paste::PasteService> m_paste;
     std::unique_ptr<updater::UpdateService> m_updates;
     std::function<std::vector<std::unique_ptr<QObject>>(Host &host)> m_createPages;
+    std::optional<host::DictationAction> m_dictationAtStart;
     // Near last, so that it ends early: running work may still reach everything above.
     AsyncRuntime m_runtime;
     // Last, so that the pages end first, while everything they use still exists.

@@ -1,6 +1,7 @@
 #include "src/paste/QtAppClip.h"
 
 #include "base/UiThread.h"
+#include "src/paste/ClipImage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -32,14 +33,7 @@ std::optional<RgbaImage> QtAppClip::readImage()
             const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
             if (!data || !data->hasImage())
                 return std::nullopt;
-            const QImage rgba = qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGBA8888);
-            if (rgba.isNull())
-                return std::nullopt;
-            QByteArray bytes;
-            bytes.reserve(qsizetype(rgba.width()) * rgba.height() * 4);
-            for (int y = 0; y < rgba.height(); ++y)
-                bytes.append(reinterpret_cast<const char *>(rgba.constScanLine(y)), qsizetype(rgba.width()) * 4);
-            return RgbaImage { bytes, rgba.width(), rgba.height() };
+            return rgbaOf(qvariant_cast<QImage>(data->imageData()));
         },
         m_abandon);
     return image ? *image : std::nullopt;
@@ -65,13 +59,11 @@ Result<Done, QString> QtAppClip::writeText(const QString &text)
 
 Result<Done, QString> QtAppClip::writeImage(const RgbaImage &image)
 {
-    if (image.rgba.size() != qsizetype(image.width) * image.height * 4)
-        return err(QStringLiteral("The saved clipboard image is damaged."));
-    return change([image, mode = m_mode](QClipboard &clipboard) {
-        const QImage view(reinterpret_cast<const uchar *>(image.rgba.constData()), image.width, image.height,
-            qsizetype(image.width) * 4, QImage::Format_RGBA8888);
-        clipboard.setImage(view.copy(), mode);
-    });
+    auto copy = imageOf(image);
+    if (!copy)
+        return err(copy.error());
+    return change(
+        [copy = std::move(copy).value(), mode = m_mode](QClipboard &clipboard) { clipboard.setImage(copy, mode); });
 }
 
 Result<Done, QString> QtAppClip::clear()

@@ -64,6 +64,19 @@ TEST_F(DictationEndToEnd, ATerminalGetsTheSpeechThroughItsOwnPasteKeys)
     terminal.waitForFinished();
 }
 
+TEST_F(DictationEndToEnd, CommandLineStartAndStopTypeTheSpeechAndLeaveTheMainWindowBehind)
+{
+    ASSERT_TRUE(dictationCommand("start"));
+    ASSERT_NO_FATAL_FAILURE(waitForMicrophone());
+    EXPECT_TRUE(waitUntil([&] { return pillShown(); })) << "the pill did not show";
+    ASSERT_NO_FATAL_FAILURE(say(sentence));
+    ASSERT_TRUE(dictationCommand("stop"));
+
+    expectInserted(sentence);
+    EXPECT_FALSE(app.saw("a later launch asks for the main window")) << app.transcript();
+    // The target keeping the focus throughout is checked as every test ends.
+}
+
 TEST_F(DictationEndToEnd, EscapeWhileListeningHidesThePillAndSendsNothing)
 {
     ASSERT_TRUE(xdotool({ "key", "ctrl+shift+space" }));

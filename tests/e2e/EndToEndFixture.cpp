@@ -147,6 +147,13 @@ void EndToEndFixture::focusTarget()
     ASSERT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text() == earlierClipboard; }));
 }
 
+bool EndToEndFixture::dictationCommand(const QString &action, const QProcessEnvironment &extra) const
+{
+    QProcessEnvironment values = environment();
+    values.insert(extra);
+    return runTool(QStringLiteral(PARLORA_EXECUTABLE), { "--dictation", action }, values).has_value();
+}
+
 void EndToEndFixture::waitForMicrophone()
 {
     ASSERT_TRUE(waitUntil([&] { return app.saw("capturing from"); })) << app.transcript();

@@ -51,6 +51,9 @@ protected:
     // given.
     void startApp(const QProcessEnvironment &extra = {}, const QString &program = {});
     void focusTarget();
+    // Runs `parlora --dictation <action>` as a key binding of the desktop would, until it has
+    // handed the action to the running app; `extra` adds to the app's environment.
+    bool dictationCommand(const QString &action, const QProcessEnvironment &extra = {}) const;
 
     // Waits until the microphone is open, so that no word is spoken into the void.
     void waitForMicrophone();

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QProcess>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -43,8 +44,10 @@ protected:
         open({});
     }
 
+    // The main window is hidden at start when the launch asks for a dictation action.
     void open(StartupHooks hooks)
     {
+        const bool mainAtStart = !hooks.dictationAtStart;
         auto started = Host::start(std::move(hooks));
         ASSERT_TRUE(started.ok()) << started.error().message.toStdString();
         m_host = std::move(started).value();
@@ -52,13 +55,29 @@ protected:
         ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
         m_main = m_host->windows().window(host::mainWindowLabel);
         m_pill = m_host->windows().window(host::pillWindowLabel);
-        ASSERT_TRUE(waitUntil([this] { return focusedWindow() == xWindow(*m_main); }));
+        if (mainAtStart) {
+            ASSERT_TRUE(waitUntil([this] { return focusedWindow() == xWindow(*m_main); }));
+        }
+    }
+
+    // Pages that note the dictation actions the pill hears.
+    std::function<std::vector<std::unique_ptr<QObject>>(Host &)> pillHearingActions()
+    {
+        return [this](Host &host) {
+            const auto listening
+                = host.hostApi(host::pillWindowLabel).listen("dictation-action", [this](const QJsonValue &payload) {
+                      m_heardActions.append(payload.toObject().value("action").toString());
+                  });
+            EXPECT_TRUE(listening.ok());
+            return std::vector<std::unique_ptr<QObject>>();
+        };
     }
 
     QTemporaryDir m_config;
     std::unique_ptr<Host> m_host;
     QQuickView *m_main = nullptr;
     QQuickView *m_pill = nullptr;
+    QStringList m_heardActions;
 };
 
 // The feed offers 0.3.0 and its installation succeeds.
@@ -231,11 +250,11 @@ TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
 
 TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLoginItems)
 {
-    std::function<void()> showMainForLaterLaunch;
+    std::function<void(LaunchRequest)> answerLaunch;
     m_host.reset();
     open(StartupHooks {
         .serveLaterLaunches
-        = [&](host::StateRegistry &, std::function<void()> showMain) { showMainForLaterLaunch = std::move(showMain); },
+        = [&](host::StateRegistry &, std::function<void(LaunchRequest)> answer) { answerLaunch = std::move(answer); },
         .createLoginItems = host::createLoginItems,
         .createPages = {},
         .createUpdateInstaller = {},
@@ -244,7 +263,7 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
 
     m_main->close();
     ASSERT_TRUE(waitUntil([&] { return !m_main->isVisible(); }));
-    std::unique_ptr<QThread> listener(QThread::create(showMainForLaterLaunch));
+    std::unique_ptr<QThread> listener(QThread::create(answerLaunch, LaunchRequest {}));
     listener->start();
     EXPECT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_main)) && focusedWindow() == xWindow(*m_main); }));
     listener->wait();
@@ -261,6 +280,47 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
     ASSERT_TRUE(enabled.ok());
     EXPECT_TRUE(QFile::exists(m_config.path() + "/autostart/Parlora.desktop"));
     EXPECT_TRUE(status().value());
+}
+
+TEST_F(HostWindows, ALaterLaunchsDictationActionGoesToThePillAndLeavesTheMainWindowHidden)
+{
+    std::function<void(LaunchRequest)> answerLaunch;
+    m_host.reset();
+    open(StartupHooks {
+        .serveLaterLaunches
+        = [&](host::StateRegistry &, std::function<void(LaunchRequest)> answer) { answerLaunch = std::move(answer); },
+        .createLoginItems = {},
+        .createPages = pillHearingActions(),
+        .createUpdateInstaller = {},
+        .restartAfterUpdate = {},
+    });
+    m_main->close();
+    ASSERT_TRUE(waitUntil([&] { return !m_main->isVisible(); }));
+
+    std::unique_ptr<QThread> listener(
+        QThread::create(answerLaunch, LaunchRequest { LaunchRequest::Action::run, {}, host::DictationAction::stop }));
+    listener->start();
+    EXPECT_TRUE(waitUntil([&] { return m_heardActions == QStringList { "stop" }; }))
+        << m_heardActions.join(' ').toStdString();
+    listener->wait();
+    EXPECT_FALSE(m_main->isVisible());
+}
+
+TEST_F(HostWindows, ADictationActionAskedAtStartComesOnceThePagesListenAndTheMainWindowStaysHidden)
+{
+    m_host.reset();
+    open(StartupHooks {
+        .serveLaterLaunches = {},
+        .createLoginItems = {},
+        .createPages = pillHearingActions(),
+        .createUpdateInstaller = {},
+        .restartAfterUpdate = {},
+        .dictationAtStart = host::DictationAction::start,
+    });
+
+    EXPECT_TRUE(waitUntil([&] { return m_heardActions == QStringList { "start" }; }))
+        << m_heardActions.join(' ').toStdString();
+    EXPECT_FALSE(m_main->isVisible());
 }
 
 TEST_F(HostWindows, TheUpdateItemChecksAndInstallsWithTheInstallerGivenAtStartUp)

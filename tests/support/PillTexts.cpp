@@ -44,7 +44,7 @@ std::vector<PillText> pillTexts()
         { "microphone-start", "The microphone could not be started." },
         { "paste-no-xtest",
             "Allow Parlora to type into other apps: it needs an X11 desktop session with the XTEST extension." },
-        { "paste-wayland", "Typing into other apps isn't supported in a Wayland session yet." },
+        { "paste-wayland", "Typing into other apps on Wayland needs wtype or a running ydotool daemon." },
     };
     for (const char *code :
         { "network_error", "unauthorized", "invalid_credentials", "email_taken", "quota_exceeded", "audio_too_large",

@@ -4,8 +4,24 @@
 
 using namespace parlora::app;
 using Action = LaunchRequest::Action;
+using parlora::host::DictationAction;
 
 namespace {
+
+LaunchRequest unknown(const QByteArray &word)
+{
+    return { Action::refuse, "unknown option '" + word + "'", {} };
+}
+
+LaunchRequest badDictation(const QByteArray &problem)
+{
+    return { Action::refuse, "option '--dictation' takes an action: start, stop, toggle or cancel; " + problem, {} };
+}
+
+LaunchRequest dictation(DictationAction action, Action also = Action::run)
+{
+    return { also, {}, action };
+}
 
 struct Case {
     QByteArrayList arguments; // after the program
@@ -27,31 +43,45 @@ TEST_P(CommandLineTest, ReadsWhatTheLaunchAsksFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ours, CommandLineTest,
-    ::testing::Values(Case { {}, { Action::run, {} } }, Case { { "--help" }, { Action::showHelp, {} } },
-        Case { { "-h" }, { Action::showHelp, {} } }, Case { { "--version" }, { Action::showVersion, {} } },
-        Case { { "-v" }, { Action::showVersion, {} } },
+    ::testing::Values(Case { {}, { Action::run, {}, {} } }, Case { { "--help" }, { Action::showHelp, {}, {} } },
+        Case { { "-h" }, { Action::showHelp, {}, {} } }, Case { { "--version" }, { Action::showVersion, {}, {} } },
+        Case { { "-v" }, { Action::showVersion, {}, {} } },
         // The first of ours decides.
-        Case { { "--version", "--help" }, { Action::showVersion, {} } },
+        Case { { "--version", "--help" }, { Action::showVersion, {}, {} } },
         // Words that are not options are left for the running copy.
-        Case { { "notes.txt", "--help" }, { Action::showHelp, {} } }));
+        Case { { "notes.txt", "--help" }, { Action::showHelp, {}, {} } }));
 
 INSTANTIATE_TEST_SUITE_P(Qts, CommandLineTest,
-    ::testing::Values(Case { { "-platform", "offscreen" }, { Action::run, {} } },
-        Case { { "--platform", "xcb", "--version" }, { Action::showVersion, {} } },
-        Case { { "-session", "1234_5", "-display", ":3", "-reverse" }, { Action::run, {} } },
-        Case { { "-style=fusion" }, { Action::run, {} } }, Case { { "-style", "fusion" }, { Action::run, {} } },
-        Case { { "-qmljsdebugger=port:3768" }, { Action::run, {} } },
+    ::testing::Values(Case { { "-platform", "offscreen" }, { Action::run, {}, {} } },
+        Case { { "--platform", "xcb", "--version" }, { Action::showVersion, {}, {} } },
+        Case { { "-session", "1234_5", "-display", ":3", "-reverse" }, { Action::run, {}, {} } },
+        Case { { "-style=fusion" }, { Action::run, {}, {} } }, Case { { "-style", "fusion" }, { Action::run, {}, {} } },
+        Case { { "-qmljsdebugger=port:3768" }, { Action::run, {}, {} } },
         // A value that looks like an option is still the value.
-        Case { { "-qwindowtitle", "-a title-" }, { Action::run, {} } }));
+        Case { { "-qwindowtitle", "-a title-" }, { Action::run, {}, {} } }));
 
 INSTANTIATE_TEST_SUITE_P(Unknown, CommandLineTest,
-    ::testing::Values(Case { { "--bogus" }, { Action::refuse, "--bogus" } },
-        Case { { "-x", "--help" }, { Action::refuse, "-x" } }, Case { { "--help", "-x" }, { Action::refuse, "-x" } },
-        Case { { "-" }, { Action::refuse, "-" } }, Case { { "-help" }, { Action::refuse, "-help" } },
+    ::testing::Values(Case { { "--bogus" }, unknown("--bogus") }, Case { { "-x", "--help" }, unknown("-x") },
+        Case { { "--help", "-x" }, unknown("-x") }, Case { { "-" }, unknown("-") },
+        Case { { "-help" }, unknown("-help") },
         // Ours take no value; Qt's take theirs only the way Qt reads them.
-        Case { { "--version=2" }, { Action::refuse, "--version=2" } },
-        Case { { "-reverse=yes" }, { Action::refuse, "-reverse=yes" } },
-        Case { { "-platform=offscreen" }, { Action::refuse, "-platform=offscreen" } },
-        Case { { "-qmljsdebugger" }, { Action::refuse, "-qmljsdebugger" } }));
+        Case { { "--version=2" }, unknown("--version=2") }, Case { { "-reverse=yes" }, unknown("-reverse=yes") },
+        Case { { "-platform=offscreen" }, unknown("-platform=offscreen") },
+        Case { { "-qmljsdebugger" }, unknown("-qmljsdebugger") }));
+
+INSTANTIATE_TEST_SUITE_P(Dictation, CommandLineTest,
+    ::testing::Values(Case { { "--dictation", "start" }, dictation(DictationAction::start) },
+        Case { { "--dictation=stop" }, dictation(DictationAction::stop) },
+        Case { { "--dictation", "toggle", "-platform", "xcb" }, dictation(DictationAction::toggle) },
+        Case { { "-display", ":3", "--dictation", "cancel" }, dictation(DictationAction::cancel) },
+        // The first action decides; help and version still answer without running.
+        Case { { "--dictation", "stop", "--dictation", "start" }, dictation(DictationAction::stop) },
+        Case { { "--dictation", "start", "--help" }, dictation(DictationAction::start, Action::showHelp) },
+        Case { { "--dictation" }, badDictation("is missing") },
+        Case { { "--dictation=" }, badDictation("'' is not one") },
+        Case { { "--dictation", "Start" }, badDictation("'Start' is not one") },
+        // The word after it is its value, even one that looks like an option.
+        Case { { "--dictation", "--help" }, badDictation("'--help' is not one") },
+        Case { { "--help", "--dictation", "pause" }, badDictation("'pause' is not one") }));
 
 } // namespace

@@ -170,6 +170,13 @@ protected:
             [](const RecordedRequest &r) { return r.target == "/v1/languages"; }));
     }
 
+    // What `parlora --dictation <action>` sends the pill.
+    void act(const char *action)
+    {
+        host.listeners.at("dictation-action")(QJsonObject { { "action", action } });
+        settle();
+    }
+
     // Hold to talk through to the paste keys.
     void dictateUntilPaste()
     {
@@ -326,6 +333,51 @@ TEST_F(DictationControllerTest, APressWhileAStatusShowsCancelsItsPendingHide)
     runFor(1300ms);
     EXPECT_TRUE(host.visible);
     EXPECT_EQ(host.text, QString::fromUtf8("Listening 0:00 · release or tap to finish"));
+}
+
+TEST_F(DictationControllerTest, StartAndStopActionsDictateOnceWhateverTheirRepeats)
+{
+    act("stop");
+    act("toggle-please");
+    EXPECT_FALSE(host.visible) << "nothing to stop, nor an action to take";
+    EXPECT_EQ(microphone.pendingRequests(), 0);
+
+    act("start");
+    EXPECT_EQ(host.text, QString::fromUtf8("Listening 0:00 · release or tap to finish"));
+    speak(500ms);
+    act("start");
+    EXPECT_EQ(microphone.liveStreams(), 1) << "a second start opens no second recording";
+    EXPECT_EQ(microphone.pendingRequests(), 0);
+    act("stop");
+    act("stop");
+    act("start");
+    EXPECT_EQ(controller.phase(), DictationPhase::transcribing) << "a start while working waits for its end";
+    ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
+    host.finishPaste(Done {});
+    settle();
+    EXPECT_EQ(host.text, QString::fromUtf8("Inserted ✓"));
+    EXPECT_EQ(transcriptions(), 1);
+    EXPECT_EQ(host.pasted, QStringList { "Hello world." });
+}
+
+TEST_F(DictationControllerTest, ToggleStartsAndStopsAndCancelSendsNothing)
+{
+    act("toggle");
+    speak(500ms);
+    EXPECT_EQ(controller.phase(), DictationPhase::recording);
+    act("cancel");
+    EXPECT_FALSE(host.visible);
+    EXPECT_EQ(microphone.liveStreams(), 0);
+    EXPECT_EQ(controller.phase(), DictationPhase::idle);
+
+    act("toggle");
+    speak(500ms);
+    act("toggle");
+    EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
+    act("toggle");
+    EXPECT_EQ(controller.phase(), DictationPhase::transcribing) << "a toggle while working does nothing";
+    ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
+    EXPECT_EQ(transcriptions(), 1) << "the cancelled recording was never sent";
 }
 
 TEST_F(DictationControllerTest, OutcomesShownOnThePill)

@@ -1,9 +1,12 @@
 #include "ui/pill/DictationController.h"
 
+#include "src/host/bridge/EventNames.h"
 #include "ui/core/errors/SessionExpired.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/Logging.h"
+
+#include <QJsonObject>
 
 namespace parlora {
 namespace {
@@ -29,6 +32,13 @@ DictationController::~DictationController() = default;
 void DictationController::start()
 {
     m_shortcut.start();
+    m_host.listen(host::event_names::dictationAction, whenAlive(this, [this](const QJsonValue &payload) {
+        const QString name = payload.toObject().value(QLatin1String("action")).toString();
+        if (const auto action = host::dictationActionNamed(name))
+            perform(*action);
+        else
+            qCWarning(lcPill) << "unknown dictation action" << name;
+    }));
 }
 
 void DictationController::setShortcut(const QString &accelerator, std::function<void(bool ok)> done)
@@ -43,6 +53,30 @@ void DictationController::onShortcut(KeyState state)
         begin();
     else if (action == GestureTracker::Action::stop)
         stop();
+}
+
+void DictationController::perform(host::DictationAction action)
+{
+    qCInfo(lcPill) << "dictation action:" << host::dictationActionName(action);
+    const bool idle = m_phase == DictationPhase::idle;
+    switch (action) {
+    case host::DictationAction::start:
+        if (idle)
+            begin();
+        break;
+    case host::DictationAction::stop:
+        stop();
+        break;
+    case host::DictationAction::toggle:
+        if (idle)
+            begin();
+        else
+            stop();
+        break;
+    case host::DictationAction::cancel:
+        cancel();
+        break;
+    }
 }
 
 void DictationController::begin()

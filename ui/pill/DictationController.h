@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Eventual.h"
+#include "src/host/bridge/DictationAction.h"
 #include "ui/core/recording/RecordingSession.h"
 #include "ui/core/service/ServiceClient.h"
 #include "ui/core/settings/DictationOptions.h"
@@ -45,7 +46,8 @@ public:
     explicit DictationController(Dependencies dependencies);
     ~DictationController() override;
 
-    // Takes up the stored shortcut now and whenever the main window changes it.
+    // Takes up the stored shortcut now and whenever the main window changes it, and listens for
+    // the dictation actions of later launches.
     void start();
 
     // Registers `accelerator` for dictation in place of the current one; yields false (taken) when
@@ -54,6 +56,9 @@ public:
 
     void onShortcut(KeyState state);
     void cancel();
+    // An action from the command line, for a key the desktop binds: start and stop work as a
+    // press and a release of a hold, toggle as a tap; each does nothing where it has no meaning.
+    void perform(host::DictationAction action);
 
     DictationPhase phase() const { return m_phase; }
 

@@ -1,7 +1,6 @@
-#include "src/platform/PasteKeys.h"
 #include "src/platform/WindowClassChord.h"
 #include "src/platform/x11/Logging.h"
-#include "src/platform/x11/WaylandSession.h"
+#include "src/platform/x11/XTestPasteKeys.h"
 
 #include <QList>
 #include <QString>
@@ -12,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-namespace parlora::platform {
+namespace parlora::platform::x11 {
 namespace {
 
 // A window manager's frame holds the client a level or two down.
@@ -101,8 +100,6 @@ std::optional<QList<QString>> focusedClass(xcb_connection_t *connection)
 
 PasteChord focusedPasteChord()
 {
-    if (x11::inWaylandSession())
-        return PasteChord::ctrlV;
     const std::unique_ptr<xcb_connection_t, ConnectionCloser> connection(xcb_connect(nullptr, nullptr));
     if (xcb_connection_has_error(connection.get()))
         return PasteChord::ctrlV;
@@ -113,4 +110,4 @@ PasteChord focusedPasteChord()
     return pasteChordForWindowClass({ names->at(0), names->at(1) });
 }
 
-} // namespace parlora::platform
+} // namespace parlora::platform::x11

@@ -1,6 +1,6 @@
-#include "src/platform/PasteKeys.h"
+#include "src/platform/x11/XTestPasteKeys.h"
+
 #include "src/platform/x11/Logging.h"
-#include "src/platform/x11/WaylandSession.h"
 
 #include <QByteArray>
 
@@ -16,7 +16,7 @@
 
 #include <poll.h>
 
-namespace parlora::platform {
+namespace parlora::platform::x11 {
 namespace {
 
 using namespace std::chrono_literals;
@@ -110,12 +110,6 @@ Result<ChordKeys, HostError> chordKeys(Display *display, PasteChord chord)
 
 Result<Done, HostError> pressPasteKeys(PasteChord chord)
 {
-    // Under Wayland, XTest reaches only X clients; native apps would get nothing and the restore
-    // would then take the text away. Leave it on the clipboard instead.
-    if (x11::inWaylandSession())
-        return err(HostError { HostError::Kind::unavailable,
-            QStringLiteral("Typing into other apps isn't supported in a Wayland session yet.") });
-
     DisplayHandle display(XOpenDisplay(nullptr));
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!display || !XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) {
@@ -141,4 +135,4 @@ Result<Done, HostError> pressPasteKeys(PasteChord chord)
     return Done {};
 }
 
-} // namespace parlora::platform
+} // namespace parlora::platform::x11

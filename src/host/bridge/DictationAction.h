@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QStringView>
+
+#include <optional>
+
+namespace parlora::host {
+
+// What `parlora --dictation <action>` asks of the pill's dictation, for keys that the desktop
+// binds itself (on Wayland the compositor owns the global shortcuts).
+enum class DictationAction { start, stop, toggle, cancel };
+
+// The word for the action on the command line and in the dictation-action event's payload.
+QLatin1String dictationActionName(DictationAction action);
+std::optional<DictationAction> dictationActionNamed(QStringView name);
+
+} // namespace parlora::host

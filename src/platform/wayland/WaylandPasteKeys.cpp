@@ -1,0 +1,87 @@
+#include "src/platform/wayland/WaylandPasteKeys.h"
+
+#include "src/platform/ToolProcess.h"
+#include "src/platform/WindowClassChord.h"
+#include "src/platform/wayland/FocusedWindowClass.h"
+#include "src/platform/wayland/Logging.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace parlora::platform::wayland {
+namespace {
+
+const QString noKeyboardTool
+    = QStringLiteral("Typing into other apps on Wayland needs wtype or a running ydotool daemon.");
+
+QStringList wtypeArguments(PasteChord chord)
+{
+    if (chord == PasteChord::ctrlShiftV)
+        return { "-M", "ctrl", "-M", "shift", "-k", "v", "-m", "shift", "-m", "ctrl" };
+    return { "-M", "ctrl", "-k", "v", "-m", "ctrl" };
+}
+
+// Linux input key codes, pressed (:1) and released (:0): ydotool sends them as they are.
+QStringList ydotoolArguments(PasteChord chord)
+{
+    if (chord == PasteChord::ctrlShiftV)
+        return { "key", "29:1", "42:1", "47:1", "47:0", "42:0", "29:0" };
+    return { "key", "29:1", "47:1", "47:0", "29:0" };
+}
+
+// The socket of the ydotool daemon, where its versions put it; none when it does not run.
+std::optional<QString> ydotoolSocket()
+{
+    const QStringList places { qEnvironmentVariable("YDOTOOL_SOCKET"),
+        QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(QStringLiteral(".ydotool_socket")),
+        QStringLiteral("/tmp/.ydotool_socket") };
+    for (const QString &place : places) {
+        if (!place.isEmpty() && QFileInfo::exists(place))
+            return place;
+    }
+    return std::nullopt;
+}
+
+struct KeyTool {
+    QString program;
+    ToolRun run;
+};
+
+std::vector<KeyTool> keyTools(PasteChord chord)
+{
+    std::vector<KeyTool> tools;
+    if (toolInstalled(QStringLiteral("wtype")))
+        tools.push_back({ QStringLiteral("wtype"), { .arguments = wtypeArguments(chord) } });
+    if (const auto socket = ydotoolSocket(); socket && toolInstalled(QStringLiteral("ydotool"))) {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("YDOTOOL_SOCKET"), *socket);
+        tools.push_back(
+            { QStringLiteral("ydotool"), { .arguments = ydotoolArguments(chord), .environment = environment } });
+    }
+    return tools;
+}
+
+} // namespace
+
+PasteChord focusedPasteChord()
+{
+    const std::optional<QString> windowClass = focusedWindowClass();
+    return windowClass ? pasteChordForWindowClass({ *windowClass }) : PasteChord::ctrlV;
+}
+
+Result<Done, HostError> pressPasteKeys(PasteChord chord)
+{
+    // wtype fails at once, typing nothing, where the compositor lacks its protocol (GNOME, KDE):
+    // ydotool may still reach the app then.
+    for (const KeyTool &tool : keyTools(chord)) {
+        if (auto typed = runTool(tool.program, tool.run); typed)
+            return Done {};
+        else
+            qCInfo(lcWayland) << "the paste keys did not go out:" << typed.error();
+    }
+    return err(HostError { HostError::Kind::unavailable, noKeyboardTool });
+}
+
+} // namespace parlora::platform::wayland

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "src/platform/PasteKeys.h"
+
+namespace parlora::platform::wayland {
+
+// The chord of the focused window, where the compositor tells it (sway, Hyprland).
+PasteChord focusedPasteChord();
+
+// Types `chord` with wtype (compositors with the virtual-keyboard protocol, such as the wlroots
+// ones) or else ydotool, when the user runs its daemon. Fails with unavailable when neither is
+// there or works.
+Result<Done, HostError> pressPasteKeys(PasteChord chord);
+
+} // namespace parlora::platform::wayland
