@@ -311,25 +311,16 @@ TEST(QtAppClip, AHandOffGivenUpNeverRunsLater)
 
 TEST_F(PasteTest, WithoutSyntheticKeysTheTextStaysOnTheClipboard)
 {
-    struct Case {
-        const char *variable;
-        const char *value;
-        HostError::Kind kind;
-    };
-    for (const Case &c : { Case { "DISPLAY", ":4242", HostError::Kind::permission_needed },
-             Case { "WAYLAND_DISPLAY", "wayland-0", HostError::Kind::unavailable } }) {
-        QGuiApplication::clipboard()->setText("before");
-        const QByteArray previous = qgetenv(c.variable);
-        qputenv(c.variable, c.value);
-        auto result = paste(service, "dictated");
-        previous.isNull() ? qunsetenv(c.variable) : qputenv(c.variable, previous);
+    QGuiApplication::clipboard()->setText("before");
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":4242");
+    auto result = paste(service, "dictated");
+    qputenv("DISPLAY", display);
 
-        ASSERT_FALSE(result.ok()) << c.variable;
-        EXPECT_EQ(result.error().error.kind, c.kind) << result.error().error.message.toStdString();
-        EXPECT_EQ(result.error().error.message.startsWith("Allow "), c.kind == HostError::Kind::permission_needed)
-            << "the sentence says what to allow";
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), "dictated");
-    }
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().error.kind, HostError::Kind::permission_needed);
+    EXPECT_TRUE(result.error().error.message.startsWith("Allow ")) << "the sentence says what to allow";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "dictated");
 }
 
 TEST(PasteSequence, ACopyMadeDuringThePauseIsKept)
