@@ -6,6 +6,8 @@
 #include "tests/support/FakeTimekeeper.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHttpServer.h"
+#include "ui/core/keptclips/AccountKey.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/PillPlacement.h"
 
@@ -180,6 +182,7 @@ protected:
     TestResponse catalogAnswer = TestResponse::json(
         200, R"({"languages":[{"code":"en","name":"English"}],"auto_detect":true,"translation":true})");
     TestResponse transcriptAnswer = TestResponse::json(200, R"({"text":"Hello world.","word_count":2})");
+    KeptClipStore kept { dir.path() + "/kept-clips" };
     FakePillHost host;
     FakeMicrophone microphone;
     std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
@@ -188,11 +191,14 @@ protected:
     DictationController controller { {
         host,
         store,
-        [this]() -> std::optional<ServiceClient> {
+        [this]() -> std::optional<DictationController::SignedIn> {
             std::optional<QString> token = store.get("parlora.token");
             if (!token)
                 return std::nullopt;
-            return createServiceClient({ QString::fromUtf8(server.baseUrl()), [token] { return token; }, transport });
+            return DictationController::SignedIn {
+                createServiceClient({ QString::fromUtf8(server.baseUrl()), [token] { return token; }, transport }),
+                accountKey(*token),
+            };
         },
         [this](SessionOptions options) {
             options.getStream = microphone.getStream();
@@ -200,6 +206,7 @@ protected:
             return createSession(std::move(options));
         },
         [this] { return now; },
+        &kept,
     } };
 };
 
