@@ -380,6 +380,76 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
     }
 }
 
+TEST_F(DictationControllerTest, PassingFailuresKeepTheClipAndTheSentenceStaysTheSame)
+{
+    const auto failure = [](int status, const char *code) {
+        return TestResponse::json(status, QByteArray(R"({"error":")") + code + R"(","message":"x"})");
+    };
+    const struct {
+        TestResponse answer;
+        QString text;
+        bool kept;
+    } cases[] = {
+        { failure(503, "stt_failed"), "Speech recognition failed. Please try again.", true },
+        { failure(429, "quota_exceeded"), "You've used all your free words for this week.", true },
+        { failure(400, "invalid_audio"),
+            "The recording couldn't be read. Try again, or record for a little longer.", false },
+        { failure(413, "audio_too_large"), "That recording is too large.", false },
+        { failure(401, "unauthorized"), "Sign in to Parlora first", false },
+        { TestResponse::json(200, R"({"text":""})"), "No speech detected", false },
+    };
+    const QString account = accountKey("tok");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        kept.clear();
+        host.emitted.clear();
+        transcriptAnswer = c.answer;
+        press(0);
+        speak(2000ms);
+        release(2200);
+        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+        EXPECT_EQ(host.text, c.text);
+        const QList<KeptClip> clips = kept.list(account);
+        ASSERT_EQ(clips.size(), c.kept ? 1 : 0);
+        const bool told = std::any_of(host.emitted.begin(), host.emitted.end(),
+            [](const auto &event) { return event.first == keptClipsChangedEvent; });
+        EXPECT_EQ(told, c.kept) << "the main window reads the list again";
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(clips[0].length, 2000ms);
+        EXPECT_EQ(kept.sound(clips[0].id, account)->bytes,
+            parseMultipart(server.requests().last()).value(0).data);
+    }
+}
+
+TEST_F(DictationControllerTest, TheClipIsKeptForTheAccountThatRecordedItAndNeverWhenCancelled)
+{
+    transcriptAnswer = TestResponse::json(500, R"({"error":"internal_error","message":"x"})");
+    server.hold("/v1/transcribe");
+    press(0);
+    speak();
+    release(1200);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    store.set("parlora.token", "someone else");
+    server.answerHeld();
+    ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+    EXPECT_EQ(kept.list(accountKey("tok")).size(), 1);
+    EXPECT_TRUE(kept.list(accountKey("someone else")).isEmpty());
+
+    kept.clear();
+    press(5000);
+    speak();
+    release(6200);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    host.press(escape, KeyState::Pressed);
+    settle();
+    const int answeredBefore = transport->answered;
+    server.answerHeld();
+    ASSERT_TRUE(waitUntil([&] { return transport->answered > answeredBefore; })) << "the failure reached the client";
+    settle();
+    EXPECT_TRUE(kept.list(accountKey("someone else")).isEmpty());
+}
+
 TEST_F(DictationControllerTest, AFailedCopyAfterAFailedPasteIsNotReportedAsCopied)
 {
     host.copyFailure = HostError::failure("The clipboard is not available.");
