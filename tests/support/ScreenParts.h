@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/core/keptclips/AccountKey.h"
 #include "ui/main/Screens.h"
 #include "ui/main/privacy/Deletions.h"
-#include "ui/core/keptclips/AccountKey.h"
 #include "ui/main/record/ClipTranscriber.h"
 
 #include <functional>

@@ -392,8 +392,8 @@ TEST_F(DictationControllerTest, PassingFailuresKeepTheClipAndTheSentenceStaysThe
     } cases[] = {
         { failure(503, "stt_failed"), "Speech recognition failed. Please try again.", true },
         { failure(429, "quota_exceeded"), "You've used all your free words for this week.", true },
-        { failure(400, "invalid_audio"),
-            "The recording couldn't be read. Try again, or record for a little longer.", false },
+        { failure(400, "invalid_audio"), "The recording couldn't be read. Try again, or record for a little longer.",
+            false },
         { failure(413, "audio_too_large"), "That recording is too large.", false },
         { failure(401, "unauthorized"), "Sign in to Parlora first", false },
         { TestResponse::json(200, R"({"text":""})"), "No speech detected", false },
@@ -417,8 +417,7 @@ TEST_F(DictationControllerTest, PassingFailuresKeepTheClipAndTheSentenceStaysThe
         if (!c.kept)
             continue;
         EXPECT_EQ(clips[0].length, 2000ms);
-        EXPECT_EQ(kept.sound(clips[0].id, account)->bytes,
-            parseMultipart(server.requests().last()).value(0).data);
+        EXPECT_EQ(kept.sound(clips[0].id, account)->bytes, parseMultipart(server.requests().last()).value(0).data);
     }
 }
 

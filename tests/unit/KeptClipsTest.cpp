@@ -1,9 +1,8 @@
+#include "tests/support/QtPrinters.h"
+#include "ui/core/errors/UserMessage.h"
 #include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/keptclips/KeepsClip.h"
 #include "ui/core/keptclips/KeptClipStore.h"
-#include "ui/core/errors/UserMessage.h"
-
-#include "tests/support/QtPrinters.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +20,8 @@ namespace {
 
 unsigned modeOf(const QString &path)
 {
-    struct stat status {};
+    struct stat status {
+    };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
     return status.st_mode & 0777;
 }

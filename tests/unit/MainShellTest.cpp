@@ -6,8 +6,8 @@
 #include "tests/support/TestHttpServer.h"
 #include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/service/NetworkTransport.h"
-#include "ui/main/record/RecordScreen.h"
 #include "ui/core/settings/SettingsKeys.h"
+#include "ui/main/record/RecordScreen.h"
 
 #include <QDir>
 

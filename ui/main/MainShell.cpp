@@ -179,8 +179,7 @@ void MainShell::replaceScreen()
     if (m_screenName.isEmpty())
         return;
     const ScreenContext context { m_client, m_token->has_value() ? accountKey(**m_token) : QString(), m_adapter,
-        [this] { signOut(); },
-        [this](const QString &page) { showPage(page); }, m_transcriber, m_deletions };
+        [this] { signOut(); }, [this](const QString &page) { showPage(page); }, m_transcriber, m_deletions };
     m_screen = createScreen(m_screenName, context, this);
 }
 

@@ -14,8 +14,7 @@ Result<std::unique_ptr<Capture>, Error> Capture::begin(
         stream->stop();
         return err(std::move(encoder).error());
     }
-    std::unique_ptr<Capture> capture(
-        new Capture(std::move(stream), std::move(encoder).value(), picked, timekeeper));
+    std::unique_ptr<Capture> capture(new Capture(std::move(stream), std::move(encoder).value(), picked, timekeeper));
     const auto startedAt = capture->m_startedAt;
     capture->m_ticker = timekeeper->every(tickInterval, [timekeeper, startedAt, onTick = std::move(onTick)] {
         const auto elapsed = std::chrono::floor<std::chrono::seconds>(timekeeper->now() - startedAt);

@@ -24,9 +24,8 @@ KeptClipsCard::KeptClipsCard(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_dependencies(std::move(dependencies))
 {
     connect(&m_dependencies.transcriber, &ClipTranscriber::keptClipsChanged, this, &KeptClipsCard::reload);
-    auto listening = m_dependencies.adapter.listen(keptClipsChangedEvent, whenAlive(this, [this](const QJsonValue &) {
-        reload();
-    }));
+    auto listening = m_dependencies.adapter.listen(
+        keptClipsChangedEvent, whenAlive(this, [this](const QJsonValue &) { reload(); }));
     if (listening)
         m_listener = listening.value();
     else
