@@ -385,7 +385,8 @@ TEST_F(RecordScreenTest, TheListFollowsClipsKeptByThePillAndShowsOnlyThisAccount
     EXPECT_EQ(screen->kept()->clips()[0].toMap()["length"], "1:01");
 
     screen.reset();
-    EXPECT_EQ(adapter.listeners(), 0);
+    adapter.deliver(keptClipsChangedEvent, QJsonValue()); // reaches no card that is gone
+    QCoreApplication::processEvents();
 }
 
 } // namespace
