@@ -91,8 +91,11 @@ int main(int argc, char **argv)
     DictationController controller({
         host,
         store,
-        [&]() -> std::optional<ServiceClient> {
-            return createServiceClient({ QString::fromUtf8(server.baseUrl()), [] { return "bench"; }, transport });
+        [&]() -> std::optional<DictationController::SignedIn> {
+            return DictationController::SignedIn {
+                createServiceClient({ QString::fromUtf8(server.baseUrl()), [] { return "bench"; }, transport }),
+                QStringLiteral("bench"),
+            };
         },
         [&](SessionOptions options) {
             options.getStream = microphone.getStream();

@@ -1,12 +1,13 @@
 // What a user meets when the dictation's road breaks: the service gone before or during the
 // transcription, a server error, the account's token revoked while speaking. Each ends with one
-// clear sentence on the pill, the target's field and clipboard untouched, and the app able to
-// dictate again once the fault is gone.
+// clear sentence on the pill, the target's field and clipboard untouched, the clip kept when the
+// fault may pass, and the app able to dictate again once the fault is gone.
 #include "tests/e2e/SignedInDictation.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
@@ -48,6 +49,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startService());
     }
 
+    qsizetype keptClips() const { return QDir(home.filePath("data/Parlora/kept-clips")).entryList(QDir::Files).size(); }
+
     // Bytes the service has been sent and not yet read: the app's request is with it.
     static bool requestWaitsAtTheService()
     {
@@ -64,6 +67,7 @@ TEST_F(FaultsEndToEnd, ServiceDownSaysItCannotBeReached)
     ASSERT_NO_FATAL_FAILURE(holdShortcutAndSay(sentence));
     expectFailedWith(unreachable);
     EXPECT_TRUE(app.saw(R"(no response: QNetworkReply::ConnectionRefusedError "/v1/transcribe")")) << app.transcript();
+    EXPECT_EQ(keptClips(), 1) << "the clip waits to be sent again";
 
     ASSERT_NO_FATAL_FAILURE(startService());
     expectRecovered();
@@ -99,6 +103,7 @@ TEST_F(FaultsEndToEnd, TokenRevokedWhileSpeakingAsksForASignIn)
         return windows.contains(focusedWindow());
     })) << "the main window did not come forward";
     EXPECT_TRUE(waitUntil([&] { return !settings().contains("parlora.token"); }, 5s)) << "still signed in";
+    EXPECT_EQ(keptClips(), 0);
 }
 
 class ServerErrorEndToEnd : public FaultsEndToEnd

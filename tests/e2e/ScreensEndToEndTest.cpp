@@ -7,6 +7,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -170,6 +171,48 @@ TEST_F(ScreensEndToEnd, HoldingTheTalkButtonShowsCopiesAndCountsTheSpeechWhichHi
         + std::to_string(heard.loudSeconds) + " s over " + std::to_string(heard.spanSeconds) + " s: " + heard.timeline;
     EXPECT_GE(heard.spanSeconds, 0.6 * audioSeconds) << figures;
     EXPECT_GE(heard.loudSeconds, 0.5 * audioSeconds) << figures;
+}
+
+TEST_F(ScreensEndToEnd, AClipRecordedWhileTheServiceIsDownIsKeptAndSentAgainOnceItIsBack)
+{
+    const QDir keptClips(home.filePath("data/Parlora/kept-clips"));
+    const auto sendAgainButton = [](const AccessibleTree &tree) -> std::optional<QString> {
+        for (const QString &shown : tree.shown()) {
+            if (shown.startsWith("push button: Send again"))
+                return shown.mid(QStringLiteral("push button: ").size());
+        }
+        return std::nullopt;
+    };
+    service.finish();
+    const QString speech = speechFile(sentence);
+    const qsizetype opened = app.count("capturing from");
+    ASSERT_NO_FATAL_FAILURE(pointAt("push button", talkButton));
+    ASSERT_TRUE(xdotool({ "mousedown", "1" }));
+    ASSERT_TRUE(waitUntil([&] { return app.count("capturing from") > opened; })) << app.transcript();
+    ASSERT_NO_FATAL_FAILURE(sayFile(speech));
+    ASSERT_TRUE(xdotool({ "mouseup", "1" }));
+    ASSERT_TRUE(waitForTree([](const AccessibleTree &tree) {
+        return tree.findAnywhere("panel", "Not sent yet").has_value();
+    })) << "no clip was kept\n"
+        << lastTree.dump() << "\n"
+        << app.transcript();
+    EXPECT_EQ(keptClips.entryList(QDir::Files).size(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(startService());
+    ASSERT_NO_FATAL_FAILURE(scrollIntoSight("panel", "Not sent yet"));
+    const std::optional<QString> button = sendAgainButton(lastTree);
+    ASSERT_TRUE(button) << lastTree.dump();
+    ASSERT_NO_FATAL_FAILURE(click("push button", *button));
+    ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) {
+        const auto result = tree.findAnywhere("text", transcribedText);
+        const auto kept = tree.findAnywhere("panel", "Not sent yet");
+        return result && hasMostWordsOf(result->text, sentence) && kept && !kept->has("visible");
+    })) << "sending again did not show the speech\n"
+        << lastTree.dump() << "\n"
+        << app.transcript() << "\n"
+        << service.transcript();
+    EXPECT_TRUE(keptClips.entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(history().size(), 1);
 }
 
 TEST_F(ScreensEndToEnd, TheDictionarySavedOnItsTabSpellsTheNextDictation)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeTimekeeper.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/core/shortcuts/ShortcutCatalog.h"
 #include "ui/main/DesktopAdapter.h"
@@ -22,6 +23,7 @@ class FakeDesktopAdapter final : public DesktopAdapter,
 {
 public:
     SettingsStore &storage() override { return m_store; }
+    KeptClipStore &keptClips() override { return kept; }
     void copyText(const QString &text, Callback<Done, HostError> done) override
     {
         if (copyFails) {
@@ -60,6 +62,8 @@ public:
     int listeners() const { return int(m_listeners.size()); }
 
     std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
+    QTemporaryDir keptFolder;
+    KeptClipStore kept { keptFolder.path() };
     QStringList copied;
     QStringList emitted;
     // The other window's reaction, at the moment of the emission.

@@ -4,6 +4,8 @@
 #include "tests/support/FakeDesktopAdapter.h"
 #include "tests/support/PageShots.h"
 #include "tests/support/TestHttpServer.h"
+#include "ui/core/keptclips/AccountKey.h"
+#include "ui/core/keptclips/KeptClip.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/main/MainShell.h"
 #include "ui/main/WindowAppearance.h"
@@ -224,6 +226,31 @@ ShotSet mainShots()
                               startRecording(scene->shell);
                               recordScreen(scene->shell).press();
                               talkStateIs(scene->shell, QStringLiteral("done"));
+                              scrollToEnd(root);
+                              return Done {};
+                          } });
+    set.states.push_back({ "record-kept", [scene](QQuickItem &root) -> Result<Done, QString> {
+                              const QString account = accountKey(QStringLiteral("shot-token"));
+                              scene->adapter.kept.keep(account, { "older", "audio/webm" }, std::chrono::seconds(84));
+                              scene->adapter.kept.keep(account, { "newer", "audio/webm" }, std::chrono::seconds(7));
+                              scene->adapter.deliver(keptClipsChangedEvent, QJsonValue());
+                              waitUntil([scene] { return recordScreen(scene->shell).kept()->shown(); });
+                              scrollToEnd(root);
+                              return Done {};
+                          } });
+    set.states.push_back({ "record-kept-sending", [scene](QQuickItem &root) -> Result<Done, QString> {
+                              KeptClipsCard &card = *recordScreen(scene->shell).kept();
+                              scene->service.hold("/v1/transcribe");
+                              card.sendAgain(card.clips().at(0).toMap().value("id").toString());
+                              waitUntil([scene] { return scene->service.heldCount() == 1; });
+                              scrollToEnd(root);
+                              return Done {};
+                          } });
+    set.states.push_back({ "record-kept-failed", [scene](QQuickItem &root) -> Result<Done, QString> {
+                              scene->service.hold({});
+                              scene->service.answerHeld(
+                                  TestResponse::json(503, R"({"error":"stt_failed","message":"x"})"));
+                              waitUntil([scene] { return !recordScreen(scene->shell).message().isEmpty(); });
                               scrollToEnd(root);
                               return Done {};
                           } });

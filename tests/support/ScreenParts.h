@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/keptclips/AccountKey.h"
 #include "ui/main/Screens.h"
 #include "ui/main/privacy/Deletions.h"
 #include "ui/main/record/ClipTranscriber.h"
@@ -18,8 +19,11 @@ public:
     ScreenContext context(
         const ServiceClient &client, std::function<void()> signOut = [] {})
     {
-        return { client, m_adapter, std::move(signOut), {}, m_transcriber, m_deletions };
+        return { client, account, m_adapter, std::move(signOut), {}, m_transcriber, m_deletions };
     }
+
+    // The signed-in account the context names.
+    const QString account = accountKey(QStringLiteral("test token"));
 
 private:
     DesktopAdapter &m_adapter;

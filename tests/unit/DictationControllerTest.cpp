@@ -6,6 +6,8 @@
 #include "tests/support/FakeTimekeeper.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHttpServer.h"
+#include "ui/core/keptclips/AccountKey.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/PillPlacement.h"
 
@@ -192,6 +194,7 @@ protected:
     TestResponse catalogAnswer = TestResponse::json(
         200, R"({"languages":[{"code":"en","name":"English"}],"auto_detect":true,"translation":true})");
     TestResponse transcriptAnswer = TestResponse::json(200, R"({"text":"Hello world.","word_count":2})");
+    KeptClipStore kept { dir.path() + "/kept-clips" };
     FakePillHost host;
     FakeMicrophone microphone;
     std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
@@ -200,11 +203,14 @@ protected:
     DictationController controller { {
         host,
         store,
-        [this]() -> std::optional<ServiceClient> {
+        [this]() -> std::optional<DictationController::SignedIn> {
             std::optional<QString> token = store.get("parlora.token");
             if (!token)
                 return std::nullopt;
-            return createServiceClient({ QString::fromUtf8(server.baseUrl()), [token] { return token; }, transport });
+            return DictationController::SignedIn {
+                createServiceClient({ QString::fromUtf8(server.baseUrl()), [token] { return token; }, transport }),
+                accountKey(*token),
+            };
         },
         [this](SessionOptions options) {
             options.getStream = microphone.getStream();
@@ -212,6 +218,7 @@ protected:
             return createSession(std::move(options));
         },
         [this] { return now; },
+        &kept,
     } };
 };
 
@@ -432,6 +439,75 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
         EXPECT_EQ(expired, c.opensMain);
         EXPECT_FALSE(host.holds(escape));
     }
+}
+
+TEST_F(DictationControllerTest, PassingFailuresKeepTheClipAndTheSentenceStaysTheSame)
+{
+    const auto failure = [](int status, const char *code) {
+        return TestResponse::json(status, QByteArray(R"({"error":")") + code + R"(","message":"x"})");
+    };
+    const struct {
+        TestResponse answer;
+        QString text;
+        bool kept;
+    } cases[] = {
+        { failure(503, "stt_failed"), "Speech recognition failed. Please try again.", true },
+        { failure(429, "quota_exceeded"), "You've used all your free words for this week.", true },
+        { failure(400, "invalid_audio"), "The recording couldn't be read. Try again, or record for a little longer.",
+            false },
+        { failure(413, "audio_too_large"), "That recording is too large.", false },
+        { failure(401, "unauthorized"), "Sign in to Parlora first", false },
+        { TestResponse::json(200, R"({"text":""})"), "No speech detected", false },
+    };
+    const QString account = accountKey("tok");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        kept.clear();
+        host.emitted.clear();
+        transcriptAnswer = c.answer;
+        press(0);
+        speak(2000ms);
+        release(2200);
+        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+        EXPECT_EQ(host.text, c.text);
+        const QList<KeptClip> clips = kept.list(account);
+        ASSERT_EQ(clips.size(), c.kept ? 1 : 0);
+        const bool told = std::any_of(host.emitted.begin(), host.emitted.end(),
+            [](const auto &event) { return event.first == keptClipsChangedEvent; });
+        EXPECT_EQ(told, c.kept) << "the main window reads the list again";
+        if (!c.kept)
+            continue;
+        EXPECT_EQ(clips[0].length, 2000ms);
+        EXPECT_EQ(kept.sound(clips[0].id, account)->bytes, parseMultipart(server.requests().last()).value(0).data);
+    }
+}
+
+TEST_F(DictationControllerTest, TheClipIsKeptForTheAccountThatRecordedItAndNeverWhenCancelled)
+{
+    transcriptAnswer = TestResponse::json(500, R"({"error":"internal_error","message":"x"})");
+    server.hold("/v1/transcribe");
+    press(0);
+    speak();
+    release(1200);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    store.set("parlora.token", "someone else");
+    server.answerHeld();
+    ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+    EXPECT_EQ(kept.list(accountKey("tok")).size(), 1);
+    EXPECT_TRUE(kept.list(accountKey("someone else")).isEmpty());
+
+    kept.clear();
+    press(5000);
+    speak();
+    release(6200);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    host.press(escape, KeyState::Pressed);
+    settle();
+    const int answeredBefore = transport->answered;
+    server.answerHeld();
+    ASSERT_TRUE(waitUntil([&] { return transport->answered > answeredBefore; })) << "the failure reached the client";
+    settle();
+    EXPECT_TRUE(kept.list(accountKey("someone else")).isEmpty());
 }
 
 TEST_F(DictationControllerTest, AFailedCopyAfterAFailedPasteIsNotReportedAsCopied)

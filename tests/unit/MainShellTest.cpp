@@ -4,8 +4,12 @@
 #include "tests/support/FakeDesktopAdapter.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestHttpServer.h"
+#include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsKeys.h"
+#include "ui/main/record/RecordScreen.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,28 @@ TEST_F(MainShellTest, AccountDeletionRemovesAllSixKeysAndClosesThePage)
     EXPECT_EQ(shell.view(), "signed-out");
     EXPECT_EQ(shell.openPage(), "");
     EXPECT_EQ(scrolls, 1);
+}
+
+TEST_F(MainShellTest, TheRecordScreenListsTheSessionsKeptClipsAndLeavingTheAccountDeletesThemAll)
+{
+    const std::pair<const char *, std::function<void()>> leavings[] = {
+        { "sign-out", [&] { shell.signOut(); } },
+        { "expired in the pill", [&] { adapter.deliver("parlora://session-expired", QJsonValue()); } },
+        { "account deleted", [&] { shell.accountDeleted(); } },
+    };
+    shell.start();
+    for (const auto &[leaving, leave] : leavings) {
+        adapter.kept.keep(accountKey("tok"), { "mine", "audio/webm" }, std::chrono::seconds(2));
+        adapter.kept.keep(accountKey("someone else's"), { "theirs", "audio/webm" }, std::chrono::seconds(2));
+        shell.signIn("tok");
+        auto *screen = qobject_cast<RecordScreen *>(shell.screen());
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->kept()->clips().size(), 1) << leaving;
+
+        leave();
+        ASSERT_TRUE(waitUntil([&] { return shell.view() == "signed-out"; })) << leaving;
+        EXPECT_TRUE(QDir(adapter.kept.folder()).entryList(QDir::Files).isEmpty()) << leaving;
+    }
 }
 
 TEST_F(MainShellTest, BackFromADocumentReturnsToTheSelectedTab)

@@ -5,6 +5,8 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ScreenParts.h"
 #include "tests/unit/RecordServiceFixture.h"
+#include "ui/core/keptclips/AccountKey.h"
+#include "ui/core/keptclips/KeptClip.h"
 #include "ui/core/settings/SettingsKeys.h"
 
 using namespace parlora;
@@ -294,6 +296,97 @@ TEST_F(RecordScreenTest, LeavingDuringATranscriptionStillCopiesItsText)
     server.answerHeld();
 
     EXPECT_TRUE(waitUntil([&] { return adapter.copied == QStringList({ "Hello there" }); }));
+}
+
+TEST_F(RecordScreenTest, OnlyAPassingFailureKeepsTheClipUnderNotSentYet)
+{
+    show();
+    EXPECT_FALSE(screen->kept()->shown());
+    for (const auto &refusal : { failure(400, "invalid_audio"), failure(415, "unsupported_media") }) {
+        answers["POST /v1/transcribe"] = refusal;
+        pressAndSpeak(1s);
+        screen->release();
+        ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "error"; }));
+    }
+    EXPECT_FALSE(screen->kept()->shown());
+    EXPECT_TRUE(adapter.kept.list(parts.account).isEmpty());
+
+    answers["POST /v1/transcribe"] = failure(503, "stt_failed");
+    pressAndSpeak(1600ms);
+    screen->release();
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "error"; }));
+    EXPECT_TRUE(screen->message().startsWith("Speech recognition failed."));
+    ASSERT_TRUE(screen->kept()->shown());
+    const QVariantList clips = screen->kept()->clips();
+    ASSERT_EQ(clips.size(), 1);
+    EXPECT_EQ(clips[0].toMap()["length"], "0:02");
+    EXPECT_FALSE(clips[0].toMap()["busy"].toBool());
+    const QList<KeptClip> stored = adapter.kept.list(parts.account);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(adapter.kept.sound(stored[0].id, parts.account)->bytes,
+        parseMultipart(requestsTo("POST /v1/transcribe").last()).value(0).data)
+        << "the clip kept is the one that was sent";
+}
+
+TEST_F(RecordScreenTest, SendAgainShowsTheTextCopiesItAndRemovesTheClip)
+{
+    show();
+    screen->controls()->setAutoCopy(true);
+    answers["POST /v1/transcribe"] = failure(502, "unknown_error");
+    pressAndSpeak(1s);
+    screen->release();
+    ASSERT_TRUE(waitUntil([&] { return screen->kept()->shown(); }));
+    const QString id = screen->kept()->clips()[0].toMap()["id"].toString();
+
+    answerTranscription(R"({"text":"Sent again","word_count":2,"language":"en"})");
+    server.hold("/v1/transcribe");
+    screen->kept()->sendAgain(id);
+    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+    EXPECT_TRUE(screen->kept()->clips()[0].toMap()["busy"].toBool());
+    screen->kept()->sendAgain(id);
+    QCoreApplication::processEvents();
+    server.answerHeld();
+
+    ASSERT_TRUE(waitUntil([&] { return screen->result()->text() == "Sent again"; }));
+    EXPECT_FALSE(screen->kept()->shown());
+    EXPECT_TRUE(adapter.kept.list(parts.account).isEmpty());
+    EXPECT_EQ(adapter.copied, QStringList { "Sent again" });
+    EXPECT_EQ(requestsTo("POST /v1/transcribe").size(), 2) << "a busy clip is not sent twice";
+    EXPECT_EQ(server.heldCount(), 0);
+}
+
+TEST_F(RecordScreenTest, AFailedSendAgainKeepsTheClipOnceAndShowsTheError)
+{
+    show();
+    answers["POST /v1/transcribe"] = failure(500, "internal_error");
+    pressAndSpeak(1s);
+    screen->release();
+    ASSERT_TRUE(waitUntil([&] { return screen->kept()->shown(); }));
+    const QString id = screen->kept()->clips()[0].toMap()["id"].toString();
+
+    answers["POST /v1/transcribe"]
+        = TestResponse::json(429, R"({"error":"quota_exceeded","message":"x","resets_at":"2026-12-21T00:00:00Z"})");
+    screen->kept()->sendAgain(id);
+    ASSERT_TRUE(waitUntil([&] { return screen->message().startsWith("You've used all your free words"); }));
+    ASSERT_EQ(screen->kept()->clips().size(), 1) << "the same clip, not a second copy";
+    EXPECT_EQ(screen->kept()->clips()[0].toMap()["id"], id);
+    EXPECT_FALSE(screen->kept()->clips()[0].toMap()["busy"].toBool());
+}
+
+TEST_F(RecordScreenTest, TheListFollowsClipsKeptByThePillAndShowsOnlyThisAccount)
+{
+    show();
+    adapter.kept.keep(accountKey(QStringLiteral("another token")), { "other", "audio/webm" }, 1s);
+    adapter.kept.keep(parts.account, { "mine", "audio/webm" }, 61s);
+    EXPECT_FALSE(screen->kept()->shown()) << "read again only when told";
+    adapter.deliver(keptClipsChangedEvent, QJsonValue());
+    ASSERT_TRUE(waitUntil([&] { return screen->kept()->shown(); }));
+    ASSERT_EQ(screen->kept()->clips().size(), 1);
+    EXPECT_EQ(screen->kept()->clips()[0].toMap()["length"], "1:01");
+
+    screen.reset();
+    adapter.deliver(keptClipsChangedEvent, QJsonValue()); // reaches no card that is gone
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 namespace parlora {
 
+class KeptClipStore;
 class SettingsStore;
 
 // What a shortcut change came to: ok, or refused with `reason` "taken".
@@ -99,6 +100,8 @@ public:
     virtual ~DesktopAdapter() = default;
 
     virtual SettingsStore &storage() = 0;
+    // Clips that failed to go through, shared with the pill window's dictations.
+    virtual KeptClipStore &keptClips() = 0;
     virtual void copyText(const QString &text, Callback<Done, HostError> done) = 0;
     // Yields true at once: the desktop asks for the microphone itself when recording starts.
     virtual void ensureMicPermission(Callback<bool, HostError> done) = 0;

@@ -2,6 +2,7 @@
 
 #include "src/host/bridge/HostApi.h"
 #include "src/host/bridge/NativeCommands.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/main/DesktopAdapter.h"
 #include "ui/main/MainShell.h"
 #include "ui/main/ShortcutChooser.h"
@@ -36,6 +37,7 @@ public:
 
 private:
     SettingsStore &storage() override { return m_store; }
+    KeptClipStore &keptClips() override { return m_keptClips; }
     void copyText(const QString &text, Callback<Done, HostError> done) override;
     void ensureMicPermission(Callback<bool, HostError> done) override;
     DesktopAdapter::Shortcuts &shortcuts() override { return *this; }
@@ -59,6 +61,7 @@ private:
     host::HostApi m_api;
     host::NativeCommands m_commands { m_api };
     SettingsStore &m_store;
+    KeptClipStore m_keptClips { KeptClipStore::defaultFolder() };
     ShortcutChooser m_chooser;
     MainShell m_shell;
     WindowAppearance m_appearance;

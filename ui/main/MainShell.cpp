@@ -1,6 +1,8 @@
 #include "ui/main/MainShell.h"
 
 #include "ui/core/errors/SessionExpired.h"
+#include "ui/core/keptclips/AccountKey.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/KeyMigration.h"
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
@@ -105,6 +107,7 @@ void MainShell::selectTab(const QString &tab)
 void MainShell::signOut()
 {
     store().remove(settings_keys::token);
+    m_adapter.keptClips().clear();
     setToken(std::nullopt);
 }
 
@@ -119,6 +122,7 @@ void MainShell::accountDeleted()
 {
     for (const auto key : settings_keys::all)
         store().remove(key);
+    m_adapter.keptClips().clear();
     setToken(std::nullopt);
     showPage({});
 }
@@ -174,8 +178,8 @@ void MainShell::replaceScreen()
     m_screen = nullptr;
     if (m_screenName.isEmpty())
         return;
-    const ScreenContext context { m_client, m_adapter, [this] { signOut(); },
-        [this](const QString &page) { showPage(page); }, m_transcriber, m_deletions };
+    const ScreenContext context { m_client, m_token->has_value() ? accountKey(**m_token) : QString(), m_adapter,
+        [this] { signOut(); }, [this](const QString &page) { showPage(page); }, m_transcriber, m_deletions };
     m_screen = createScreen(m_screenName, context, this);
 }
 

@@ -78,11 +78,11 @@ public:
     Q_INVOKABLE void showPage(const QString &page);
     // Also leaves any open page.
     Q_INVOKABLE void selectTab(const QString &tab);
-    // Only the token goes; the service is not told.
+    // The token and every kept clip go; the service is not told.
     Q_INVOKABLE void signOut();
     // Stores the token and selects `record`; the open page stays.
     void signIn(const QString &token);
-    // Every key goes and no page stays open.
+    // Every key and kept clip goes and no page stays open.
     void accountDeleted();
 
 signals:

@@ -17,6 +17,8 @@ class Deletions;
 struct ScreenContext {
     // For the token current when the screen is made.
     ServiceClient client;
+    // The accountKey() of that token; empty when signed out.
+    QString account;
     DesktopAdapter &adapter;
     // For a service call that fails as unauthorized.
     std::function<void()> signOut;

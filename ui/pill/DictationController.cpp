@@ -3,6 +3,7 @@
 #include "src/host/bridge/EventNames.h"
 #include "ui/core/errors/SessionExpired.h"
 #include "ui/core/errors/UserMessage.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/Logging.h"
 
@@ -21,6 +22,7 @@ DictationController::DictationController(Dependencies dependencies)
     , m_store(dependencies.store)
     , m_getApi(std::move(dependencies.getApi))
     , m_createSession(dependencies.createSession ? std::move(dependencies.createSession) : CreateSession(createSession))
+    , m_keptClips(dependencies.keptClips)
     , m_gestures(std::move(dependencies.clock))
     , m_display(m_host)
     , m_cancelKey(m_host, [this] { cancel(); })
@@ -90,8 +92,8 @@ void DictationController::begin()
 void DictationController::startSteps(const std::shared_ptr<StartRun> &run)
 {
     m_host.rememberFocus(ignore);
-    const std::optional<ServiceClient> client = m_getApi();
-    if (!client) {
+    const std::optional<SignedIn> signedIn = m_getApi();
+    if (!signedIn) {
         m_host.show(ignore);
         finish(PillStatus::of(PillStatus::Kind::signed_out));
         m_host.openMain();
@@ -99,15 +101,16 @@ void DictationController::startSteps(const std::shared_ptr<StartRun> &run)
         return;
     }
     const auto made = std::make_shared<SessionRef>();
-    setSession(m_createSession(sessionOptions(*client, made)));
+    setSession(m_createSession(sessionOptions(*signedIn, made)));
     *made = m_session.get();
     m_display.show(PillStatus::listening(0));
     m_host.show(whenAlive(this,
         [this, session = SessionRef(m_session.get()), run](const Result<Done, HostError> &) { record(session, run); }));
 }
 
-SessionOptions DictationController::sessionOptions(const ServiceClient &client, const std::shared_ptr<SessionRef> &made)
+SessionOptions DictationController::sessionOptions(const SignedIn &session, const std::shared_ptr<SessionRef> &made)
 {
+    const ServiceClient &client = session.client;
     if (!m_catalog) {
         m_catalog = std::make_shared<Eventual<std::optional<LanguageCatalog>>>();
         client.languages([catalog = m_catalog](Result<LanguageCatalog, ApiError> result) {
@@ -140,6 +143,13 @@ SessionOptions DictationController::sessionOptions(const ServiceClient &client, 
         if (isCurrent(*made))
             stop();
     };
+    if (m_keptClips) {
+        // Kept for the account that recorded it, whoever is signed in when the answer comes.
+        result.keep = [this, account = session.account](const AudioData &clip) {
+            if (m_keptClips->keep(account, clip, clip.length))
+                m_host.emitEvent(keptClipsChangedEvent, QJsonValue());
+        };
+    }
     return result;
 }
 

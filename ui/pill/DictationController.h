@@ -20,6 +20,7 @@
 
 namespace parlora {
 
+class KeptClipStore;
 class SettingsStore;
 
 // The pill window's logic: turns shortcut presses into dictations (record, transcribe, paste)
@@ -29,8 +30,13 @@ class DictationController : public QObject
     Q_OBJECT
 
 public:
-    // A service client for the stored token, or none when signed out.
-    using GetApi = std::function<std::optional<ServiceClient>()>;
+    // A service client for the stored token with the accountKey() of that token.
+    struct SignedIn {
+        ServiceClient client;
+        QString account;
+    };
+    // The session of the stored token, or none when signed out.
+    using GetApi = std::function<std::optional<SignedIn>()>;
     using CreateSession = std::function<std::unique_ptr<RecordingSession>(SessionOptions)>;
 
     struct Dependencies {
@@ -41,6 +47,8 @@ public:
         CreateSession createSession;
         // A monotonic clock when empty.
         GestureTracker::Clock clock;
+        // Where a clip that failed to go through is kept; none keeps nothing.
+        KeptClipStore *keptClips = nullptr;
     };
 
     explicit DictationController(Dependencies dependencies);
@@ -69,7 +77,7 @@ private:
 
     void begin();
     void startSteps(const std::shared_ptr<StartRun> &run);
-    SessionOptions sessionOptions(const ServiceClient &client, const std::shared_ptr<SessionRef> &made);
+    SessionOptions sessionOptions(const SignedIn &session, const std::shared_ptr<SessionRef> &made);
     void record(const SessionRef &session, const std::shared_ptr<StartRun> &run);
     void stop();
     void paste(const SessionRef &session, const QString &text);
@@ -83,6 +91,7 @@ private:
     const SettingsStore &m_store;
     GetApi m_getApi;
     CreateSession m_createSession;
+    KeptClipStore *m_keptClips;
     GestureTracker m_gestures;
     PillDisplay m_display;
     CancelKey m_cancelKey;

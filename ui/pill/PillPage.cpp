@@ -1,6 +1,7 @@
 #include "ui/pill/PillPage.h"
 
 #include "base/BuildConfig.h"
+#include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/service/HttpTransport.h"
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
@@ -16,11 +17,13 @@ namespace {
 // A client for the token stored now: a sign-in or sign-out takes effect at the next dictation.
 DictationController::GetApi clientForStoredToken(const SettingsStore &store, std::shared_ptr<HttpTransport> transport)
 {
-    return [&store, transport = std::move(transport)]() -> std::optional<ServiceClient> {
+    return [&store, transport = std::move(transport)]() -> std::optional<DictationController::SignedIn> {
         std::optional<QString> token = store.get(settings_keys::token);
         if (!token || token->isEmpty())
             return std::nullopt;
-        return createServiceClient({ defaultServiceBaseUrl(), [token] { return token; }, transport });
+        return DictationController::SignedIn {
+            createServiceClient({ defaultServiceBaseUrl(), [token] { return token; }, transport }), accountKey(*token)
+        };
     };
 }
 
@@ -30,7 +33,7 @@ PillPage::PillPage(host::HostApi api, QQuickItem *root, SettingsStore &store, st
     : m_api(std::move(api))
     , m_commands(m_api)
     , m_root(root)
-    , m_controller({ *this, store, clientForStoredToken(store, std::move(transport)), {}, {} })
+    , m_controller({ *this, store, clientForStoredToken(store, std::move(transport)), {}, {}, &m_keptClips })
 {
     m_controller.start();
 }

@@ -2,6 +2,7 @@
 
 #include "src/host/bridge/HostApi.h"
 #include "src/host/bridge/NativeCommands.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/pill/DictationController.h"
 #include "ui/pill/PillHost.h"
 
@@ -46,6 +47,7 @@ private:
     host::HostApi m_api;
     host::NativeCommands m_commands;
     QPointer<QQuickItem> m_root;
+    KeptClipStore m_keptClips { KeptClipStore::defaultFolder() };
     DictationController m_controller;
 };
 

@@ -1,5 +1,5 @@
 // The record screen: usage meter, talk button, message, dictation controls, shortcut settings and
-// the last result.
+// the last result, then the clips not sent yet.
 import QtQuick
 
 Column {
@@ -48,5 +48,10 @@ Column {
     ResultCardView {
         width: parent.width
         card: view.screen.result
+    }
+
+    KeptClipsCardView {
+        width: parent.width
+        card: view.screen.kept
     }
 }

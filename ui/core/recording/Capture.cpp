@@ -14,8 +14,8 @@ Result<std::unique_ptr<Capture>, Error> Capture::begin(
         stream->stop();
         return err(std::move(encoder).error());
     }
-    std::unique_ptr<Capture> capture(new Capture(std::move(stream), std::move(encoder).value(), picked));
-    const auto startedAt = timekeeper->now();
+    std::unique_ptr<Capture> capture(new Capture(std::move(stream), std::move(encoder).value(), picked, timekeeper));
+    const auto startedAt = capture->m_startedAt;
     capture->m_ticker = timekeeper->every(tickInterval, [timekeeper, startedAt, onTick = std::move(onTick)] {
         const auto elapsed = std::chrono::floor<std::chrono::seconds>(timekeeper->now() - startedAt);
         onTick(int(elapsed.count()));
@@ -24,8 +24,13 @@ Result<std::unique_ptr<Capture>, Error> Capture::begin(
     return capture;
 }
 
-Capture::Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder, QString pickedType)
-    : m_stream(std::move(stream)), m_encoder(std::move(encoder)), m_pickedType(std::move(pickedType))
+Capture::Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder, QString pickedType,
+    std::shared_ptr<Timekeeper> timekeeper)
+    : m_stream(std::move(stream))
+    , m_encoder(std::move(encoder))
+    , m_pickedType(std::move(pickedType))
+    , m_timekeeper(std::move(timekeeper))
+    , m_startedAt(m_timekeeper->now())
 {
     connect(m_encoder.get(), &OpusWebmEncoder::dataAvailable, this, [this](const QByteArray &chunk) {
         if (!chunk.isEmpty())
@@ -52,7 +57,7 @@ void Capture::finish()
     QString type = m_encoder->mimeType();
     if (type.isEmpty())
         type = m_pickedType.isEmpty() ? QStringLiteral("audio/webm") : m_pickedType;
-    m_clip = { m_chunks.join(), type };
+    m_clip = { m_chunks.join(), type, m_timekeeper->now() - m_startedAt };
     m_chunks.clear();
     m_finished = true;
     qCDebug(lcRecording) << "clip of" << m_clip.bytes.size() << "bytes," << m_clip.mediaType;

@@ -43,7 +43,8 @@ public:
 
     bool isFinished() const { return m_finished; }
 
-    // All chunks joined, labelled with the encoder's media type; complete once finished() came.
+    // All chunks joined, labelled with the encoder's media type and the time from the start to
+    // the encoder's stop; complete once finished() came.
     const AudioData &clip() const { return m_clip; }
 
 signals:
@@ -52,13 +53,16 @@ signals:
     void finished();
 
 private:
-    Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder, QString pickedType);
+    Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder, QString pickedType,
+        std::shared_ptr<Timekeeper> timekeeper);
     void finish();
     void releaseMicrophone();
 
     std::shared_ptr<AudioStream> m_stream;
     std::unique_ptr<OpusWebmEncoder> m_encoder;
     QString m_pickedType;
+    std::shared_ptr<Timekeeper> m_timekeeper;
+    std::chrono::milliseconds m_startedAt;
     QByteArrayList m_chunks;
     std::unique_ptr<Ticker> m_ticker;
     AudioData m_clip;

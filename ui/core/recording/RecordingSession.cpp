@@ -1,6 +1,7 @@
 #include "ui/core/recording/RecordingSession.h"
 
 #include "ui/core/audio/SystemMicrophone.h"
+#include "ui/core/keptclips/KeepsClip.h"
 #include "ui/core/recording/Capture.h"
 #include "ui/core/recording/Logging.h"
 
@@ -113,18 +114,21 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
         done(StopResult {});
         return;
     }
-    m_options.transcribe(clip, whenAlive(this, [this, generation, done](Result<TranscriptionResult, Error> result) {
-        // A cancelled cycle yields nothing, not even its failure.
-        if (generation != m_generation) {
-            done(StopResult {});
-            return;
-        }
-        m_phase = DictationPhase::idle;
-        if (!result.ok())
-            done(err(std::move(result).error()));
-        else
-            done(StopResult(std::move(result).value()));
-    }));
+    m_options.transcribe(
+        clip, whenAlive(this, [this, generation, clip, done](Result<TranscriptionResult, Error> result) {
+            // A cancelled cycle yields nothing, not even its failure.
+            if (generation != m_generation) {
+                done(StopResult {});
+                return;
+            }
+            m_phase = DictationPhase::idle;
+            if (!result.ok() && m_options.keep && keepsClip(result.error()))
+                m_options.keep(clip);
+            if (!result.ok())
+                done(err(std::move(result).error()));
+            else
+                done(StopResult(std::move(result).value()));
+        }));
 }
 
 void RecordingSession::cancel()

@@ -32,6 +32,9 @@ struct SessionOptions {
     std::function<void(int seconds)> onTick {};
     // Called once per recording when maxSeconds is reached; stopping is the caller's decision.
     std::function<void()> onLimit {};
+    // Called with a clip whose transcription failed in a way that keepsClip() keeps, before the
+    // failure is yielded; never for a cancelled cycle.
+    std::function<void(const AudioData &clip)> keep {};
     // The system's clock and timers when null.
     std::shared_ptr<Timekeeper> timekeeper {};
 };

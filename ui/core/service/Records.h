@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 // What the dictation service answers. A field the answer lacks reads as empty, zero or false;
@@ -72,6 +73,8 @@ struct DeletionBatch {
 struct AudioData {
     QByteArray bytes;
     QString mediaType;
+    // How long it was recorded for; zero when unknown (a clip fetched back).
+    std::chrono::milliseconds length { 0 };
 };
 
 template <typename Record>

@@ -1,5 +1,7 @@
 #include "ui/main/record/ClipTranscriber.h"
 
+#include "ui/core/keptclips/KeepsClip.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/main/DesktopAdapter.h"
 
 namespace parlora {
@@ -7,14 +9,19 @@ namespace parlora {
 ClipTranscriber::ClipTranscriber(DesktopAdapter &adapter, QObject *parent) : QObject(parent), m_adapter(adapter)
 { }
 
-void ClipTranscriber::transcribe(const ServiceClient &client, const AudioData &clip, const QString &tone,
+void ClipTranscriber::transcribe(const ServiceClient &client, const ClipToSend &clip, const QString &tone,
     const TranscribeOptions &options, std::function<bool()> autoCopy, Callback<Transcribed, Error> done)
 {
+    if (clip.keptId) {
+        m_sending.insert(*clip.keptId);
+        emit keptClipsChanged();
+    }
     // The request lives only as long as a copy of its client: this one is kept until it answers.
-    client.transcribe(clip, tone, options,
+    client.transcribe(clip.audio, tone, options,
         whenAlive(this,
-            [this, client, autoCopy = std::move(autoCopy), done = std::move(done)](
+            [this, client, clip, autoCopy = std::move(autoCopy), done = std::move(done)](
                 Result<TranscriptionResult, ApiError> answer) {
+                answered(clip, answer);
                 if (!answer) {
                     done(err(Error(answer.error())));
                     return;
@@ -32,6 +39,21 @@ void ClipTranscriber::transcribe(const ServiceClient &client, const AudioData &c
                             done(std::move(transcribed));
                         }));
             }));
+}
+
+void ClipTranscriber::answered(const ClipToSend &clip, const Result<TranscriptionResult, ApiError> &answer)
+{
+    KeptClipStore &store = m_adapter.keptClips();
+    if (clip.keptId) {
+        m_sending.remove(*clip.keptId);
+        if (answer)
+            store.remove(*clip.keptId);
+    } else if (!answer && keepsClip(answer.error())) {
+        store.keep(clip.account, clip.audio, clip.audio.length);
+    } else {
+        return;
+    }
+    emit keptClipsChanged();
 }
 
 } // namespace parlora

@@ -16,6 +16,8 @@ RecordScreen::RecordScreen(Dependencies dependencies, QObject *parent)
     , m_controls({ m_context.client, m_context.adapter.storage(), [this](const Error &error) { failed(error); } })
     , m_shortcuts(m_context.adapter.shortcuts())
     , m_result({ m_context.adapter, m_time, [this](const QString &message) { setMessage(message); } })
+    , m_kept({ m_context.adapter, m_context.transcriber, m_context.account,
+          [this](const QString &id, const AudioData &audio) { sendAgain(id, audio); } })
     , m_recorder({ [this](const AudioData &clip, Callback<Done, Error> done) { handOver(clip, std::move(done)); },
           std::move(dependencies.microphone), 295, m_time })
 {
@@ -110,6 +112,20 @@ void RecordScreen::release()
 
 void RecordScreen::handOver(const AudioData &clip, Callback<Done, Error> done)
 {
+    send({ clip, m_context.account, std::nullopt }, std::move(done));
+}
+
+void RecordScreen::sendAgain(const QString &id, const AudioData &audio)
+{
+    setMessage({});
+    send({ audio, m_context.account, id }, whenAlive(this, [this](Result<Done, Error> sent) {
+        if (!sent)
+            failed(sent.error());
+    }));
+}
+
+void RecordScreen::send(const ClipToSend &clip, Callback<Done, Error> done)
+{
     // The options in force now, when the clip is handed over, not when the recording started.
     const TranscribeOptions options = m_controls.transcribeOptions();
     const auto autoCopy = [controls = QPointer<ControlsCard>(&m_controls), onAtHandOver = m_controls.autoCopy()] {
@@ -118,6 +134,7 @@ void RecordScreen::handOver(const AudioData &clip, Callback<Done, Error> done)
             return onAtHandOver;
         return card->autoCopy();
     };
+    // Sent with the screen's client, whose account is the one the kept clips are listed for.
     m_context.transcriber.transcribe(m_context.client, clip, m_controls.tone(), options, autoCopy,
         whenAlive(this, [this, translating = options.translate, done](Result<Transcribed, Error> answer) {
             if (!answer) {

@@ -5,6 +5,7 @@
 #include "ui/core/recording/InWindowRecorder.h"
 #include "ui/main/Screens.h"
 #include "ui/main/record/ControlsCard.h"
+#include "ui/main/record/KeptClipsCard.h"
 #include "ui/main/record/ResultCard.h"
 #include "ui/main/record/ShortcutCard.h"
 #include "ui/main/record/UsageMeter.h"
@@ -16,10 +17,11 @@
 
 namespace parlora {
 
+struct ClipToSend;
 struct Transcribed;
 
 // The record screen: the talk button driving the in-window recorder, with the usage meter, the
-// controls and shortcut cards and the result card around it. Made afresh each time it is shown;
+// controls and shortcut cards, the result card and the clips not sent yet around it. Made afresh each time it is shown;
 // showing it loads the usage, the service's languages and settings and the stored choices.
 class RecordScreen : public QObject
 {
@@ -28,6 +30,7 @@ class RecordScreen : public QObject
     Q_PROPERTY(parlora::ControlsCard *controls READ controls CONSTANT)
     Q_PROPERTY(parlora::ShortcutCard *shortcuts READ shortcuts CONSTANT)
     Q_PROPERTY(parlora::ResultCard *result READ result CONSTANT)
+    Q_PROPERTY(parlora::KeptClipsCard *kept READ kept CONSTANT)
     // The recorder's state: "idle", "requesting", "recording", "uploading", "done" or "error".
     Q_PROPERTY(QString talkState READ talkState NOTIFY talkChanged)
     Q_PROPERTY(QString talkLabel READ talkLabel NOTIFY talkChanged)
@@ -56,6 +59,7 @@ public:
     ControlsCard *controls() { return &m_controls; }
     ShortcutCard *shortcuts() { return &m_shortcuts; }
     ResultCard *result() { return &m_result; }
+    KeptClipsCard *kept() { return &m_kept; }
     RecorderState recorderState() const { return m_recorder.state(); }
     QString talkState() const;
     QString talkLabel() const;
@@ -72,6 +76,8 @@ signals:
 
 private:
     void handOver(const AudioData &clip, Callback<Done, Error> done);
+    void sendAgain(const QString &id, const AudioData &audio);
+    void send(const ClipToSend &clip, Callback<Done, Error> done);
     void transcribed(const Transcribed &answer, bool translating);
     // An unauthorized error signs out; any other shows as the message.
     void failed(const Error &error);
@@ -85,6 +91,7 @@ private:
     ControlsCard m_controls;
     ShortcutCard m_shortcuts;
     ResultCard m_result;
+    KeptClipsCard m_kept;
     InWindowRecorder m_recorder;
 };
 

@@ -1,0 +1,15 @@
+#include "ui/core/keptclips/AccountKey.h"
+
+#include <QCryptographicHash>
+
+namespace parlora {
+
+QString accountKey(const QString &token)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayLiteral("parlora kept clip account\n"));
+    hash.addData(token.toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+} // namespace parlora

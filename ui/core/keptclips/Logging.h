@@ -1,0 +1,5 @@
+#pragma once
+
+#include "base/LogCategory.h"
+
+PARLORA_LOG_CATEGORY(lcKeptClips, "keptclips")
