@@ -24,9 +24,9 @@ packages=(
   lxterminal xterm
   pulseaudio pulseaudio-utils espeak-ng sox ffmpeg gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-pulseaudio
-  # the Wayland tests: a headless sway with XWayland (xhost lets root's clients in), a native Qt
-  # client, and the clipboard and keyboard tools that Wayland paste runs
-  sway xwayland x11-xserver-utils qt6-wayland wl-clipboard wtype
+  # the Wayland tests: a headless sway with XWayland (xhost lets root's clients in), a native
+  # Wayland terminal, and the clipboard and keyboard tools that Wayland paste runs
+  sway xwayland x11-xserver-utils foot wl-clipboard wtype
   # the icon sizes, drawn at build time; the desktop's validators of what gets installed
   librsvg2-bin desktop-file-utils appstream
   # the update tests' signing key, certificate authority and packages

@@ -1,5 +1,5 @@
 // Dictation into a Wayland app on a headless sway (run through tests/env/sway-session.sh): the
-// parlora app with its windows on XWayland, a native Wayland target with the focus, the dictation
+// parlora app with its windows on XWayland, a native Wayland terminal (foot) with the focus, the dictation
 // started and stopped from the command line, and the text typed with wl-clipboard and wtype.
 #include "src/platform/wayland/FocusedWindowClass.h"
 #include "tests/e2e/SignedInDictation.h"
@@ -29,7 +29,7 @@ class WaylandDictation : public SignedInDictation
 protected:
     void SetUp() override
     {
-        for (const char *tool : { "sway", "wl-copy", "wl-paste", "wtype", "swaymsg" }) {
+        for (const char *tool : { "sway", "foot", "wl-copy", "wl-paste", "wtype", "swaymsg" }) {
             if (QStandardPaths::findExecutable(tool).isEmpty())
                 GTEST_SKIP() << tool << " is not installed (scripts/install-deps.sh installs it)";
         }
@@ -42,20 +42,21 @@ protected:
         ASSERT_NO_FATAL_FAILURE(signIn());
     }
 
-    // A native Wayland client with the focus and our earlier clipboard text.
-    void focusWaylandTarget()
+    // A native Wayland terminal with the focus and our earlier clipboard text; what it gets typed
+    // goes to typedFile().
+    void focusWaylandTerminal()
     {
-        QProcessEnvironment values = environment();
-        values.insert("QT_QPA_PLATFORM", "wayland");
-        target.setEnvironment(values);
-        ASSERT_TRUE(target.start(FOCUS_TARGET, { "target" }));
-        ASSERT_TRUE(waitUntil([] {
-            return parlora::platform::wayland::focusedWindowClass() == "parlora_focus_target";
-        })) << "the target never got the focus: "
-            << target.transcript();
+        target.setEnvironment(environment());
+        ASSERT_TRUE(target.start("foot", { "sh", "-c", QStringLiteral("stty -icanon; cat > '%1'").arg(typedFile()) }));
+        ASSERT_TRUE(waitUntil([] { return parlora::platform::wayland::focusedWindowClass() == "foot"; }))
+            << "the terminal never got the focus: " << target.transcript();
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(typedFile()); })) << "the terminal's shell never started";
         ASSERT_TRUE(runTool("wl-copy", { earlierClipboard }));
         ASSERT_EQ(waylandClipboard(), earlierClipboard);
     }
+
+    QString typedFile() const { return home.filePath("typed"); }
+    QString typed() const { return readFile(typedFile()); }
 
     void dictateFromTheCommandLine()
     {
@@ -66,43 +67,44 @@ protected:
     }
 };
 
-TEST_F(WaylandDictation, TheSpeechIsTypedIntoTheFocusedWaylandAppAndItsClipboardComesBack)
+TEST_F(WaylandDictation, TheSpeechIsTypedIntoTheFocusedWaylandTerminalAndItsClipboardComesBack)
 {
     ASSERT_NO_FATAL_FAILURE(startApp());
-    ASSERT_NO_FATAL_FAILURE(focusWaylandTarget());
+    ASSERT_NO_FATAL_FAILURE(focusWaylandTerminal());
     ASSERT_NO_FATAL_FAILURE(dictateFromTheCommandLine());
 
-    EXPECT_TRUE(waitUntil([&] {
-        const QStringList changes = fieldChanges();
-        return !changes.isEmpty() && hasMostWordsOf(changes.last(), sentence);
-    })) << "field: "
-        << fieldChanges().join(" | ").toStdString() << "\n"
+    // Only Ctrl+Shift+V, the chord sway's focused window asks for, pastes there.
+    EXPECT_TRUE(waitUntil([&] { return hasMostWordsOf(typed(), sentence); }))
+        << "terminal: " << typed().toStdString() << "\n"
         << app.transcript();
     EXPECT_TRUE(waitUntil([&] { return sawStatus("Inserted ✓"); })) << app.transcript();
     EXPECT_TRUE(waitUntil([] { return waylandClipboard() == earlierClipboard; }))
         << "clipboard: " << waylandClipboard().value_or("(none)").toStdString();
-    EXPECT_EQ(parlora::platform::wayland::focusedWindowClass(), "parlora_focus_target");
+    EXPECT_EQ(parlora::platform::wayland::focusedWindowClass(), "foot");
 }
 
-TEST_F(WaylandDictation, WithoutAKeyboardToolTheTextStaysOnTheClipboard)
+TEST_F(WaylandDictation, WhenTheKeyboardToolFailsTheTextStaysOnTheClipboard)
 {
-    // Parlora's PATH holds wl-clipboard and swaymsg, but neither wtype nor ydotool.
+    // A wtype that fails as on a compositor without its protocol (GNOME, KDE); no ydotool daemon.
     const QString bin = home.filePath("bin");
     ASSERT_TRUE(QDir().mkpath(bin));
-    for (const char *tool : { "wl-copy", "wl-paste", "swaymsg" })
-        ASSERT_TRUE(QFile::link(QStandardPaths::findExecutable(tool), bin + "/" + tool));
+    QFile wtype(bin + "/wtype");
+    ASSERT_TRUE(wtype.open(QIODevice::WriteOnly));
+    wtype.write("#!/bin/sh\necho 'Compositor does not support the virtual keyboard protocol' >&2\nexit 1\n");
+    wtype.close();
+    ASSERT_TRUE(wtype.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
     ASSERT_NO_FATAL_FAILURE(startApp(QProcessEnvironment { [&] {
         QProcessEnvironment values;
-        values.insert("PATH", bin);
+        values.insert("PATH", bin + ":" + qEnvironmentVariable("PATH"));
         return values;
     }() }));
-    ASSERT_NO_FATAL_FAILURE(focusWaylandTarget());
+    ASSERT_NO_FATAL_FAILURE(focusWaylandTerminal());
     ASSERT_NO_FATAL_FAILURE(dictateFromTheCommandLine());
 
-    EXPECT_TRUE(waitUntil([&] { return sawStatus("Copied — press Ctrl+V"); })) << app.transcript();
+    EXPECT_TRUE(waitUntil([&] { return sawStatus("Copied — press Ctrl+Shift+V"); })) << app.transcript();
     const std::optional<QString> clipboard = waylandClipboard();
     EXPECT_TRUE(clipboard && hasMostWordsOf(*clipboard, sentence)) << clipboard.value_or("(none)").toStdString();
-    EXPECT_TRUE(fieldChanges().isEmpty()) << fieldChanges().join(" | ").toStdString();
+    EXPECT_EQ(typed(), QString());
 }
 
 } // namespace

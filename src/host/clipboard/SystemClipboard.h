@@ -4,7 +4,8 @@
 
 namespace parlora::host {
 
-// The desktop's clipboard through Qt, on the user-interface thread.
+// The desktop's clipboard through Qt, on the user-interface thread; in a Wayland session through
+// wl-clipboard, which answers at once.
 class SystemClipboard final : public Clipboard
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "base/BuildConfig.h"
 #include "src/host/bridge/WindowLabels.h"
+#include "src/platform/DesktopSession.h"
 
 namespace parlora::host {
 
@@ -35,6 +36,11 @@ const std::vector<WindowDefinition> &windowTable()
 
 Qt::WindowFlags windowFlags(const WindowDefinition &definition)
 {
+    // A Wayland compositor's X11 window manager gives the focus to every window it maps, whatever
+    // the window asks, and the paste keys would then land in ours. A tooltip is not managed, and
+    // the compositor gives it no focus.
+    if (!definition.focusable && !definition.inTaskbar && platform::waylandSession())
+        return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     // A tool window is kept out of the taskbar by the window manager.
     Qt::WindowFlags flags = definition.inTaskbar ? Qt::Window : Qt::Tool;
     if (!definition.decorated)
