@@ -28,6 +28,8 @@ std::vector<PillText> pillTexts()
         { "inserted", statusText(PillStatus::of(Kind::inserted), false) },
         { "copied", statusText(PillStatus::of(Kind::copied), false) },
         { "copied-mac", statusText(PillStatus::of(Kind::copied), true) },
+        { "copied-terminal", statusText(PillStatus::copied(PasteChord::ctrlShiftV), false) },
+        { "copied-xterm", statusText(PillStatus::copied(PasteChord::shiftInsert), false) },
         { "no-speech", statusText(PillStatus::of(Kind::no_speech), false) },
         { "signed-out", statusText(PillStatus::of(Kind::signed_out), false) },
         { "quota-resets",
