@@ -68,9 +68,10 @@ std::optional<QList<QString>> classBelow(xcb_connection_t *connection, xcb_windo
     if (!tree)
         return std::nullopt;
     // Topmost first: a frame stacks its client above its decorations.
-    for (auto child = tree->children.crbegin(); child != tree->children.crend(); ++child)
-        if (auto names = classBelow(connection, *child, depth - 1))
+    for (qsizetype index = tree->children.size() - 1; index >= 0; --index) {
+        if (auto names = classBelow(connection, tree->children.at(index), depth - 1))
             return names;
+    }
     return std::nullopt;
 }
 
