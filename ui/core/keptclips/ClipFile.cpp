@@ -17,8 +17,11 @@ struct Parts {
     qint64 soundSize = 0;
 };
 
+// Opens `file` and reads up to the sound, which comes next.
 std::optional<Parts> readParts(QFile &file)
 {
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     if (file.read(marker.size()) != marker)
         return std::nullopt;
     const QByteArray line = file.readLine(descriptionLimit);
@@ -58,8 +61,6 @@ QByteArray encode(const KeptClip &clip, const QByteArray &sound)
 std::optional<KeptClip> readDescription(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     const auto parts = readParts(file);
     if (!parts)
         return std::nullopt;
@@ -69,8 +70,6 @@ std::optional<KeptClip> readDescription(const QString &path)
 std::optional<AudioData> readSound(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     const auto parts = readParts(file);
     if (!parts)
         return std::nullopt;
