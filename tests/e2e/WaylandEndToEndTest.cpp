@@ -46,6 +46,9 @@ protected:
     // goes to typedFile().
     void focusWaylandTerminal()
     {
+        // The main window takes the focus when it maps, so the terminal must come after it.
+        ASSERT_TRUE(waitUntil([] { return parlora::platform::wayland::focusedWindowClass() == "Parlora"; }))
+            << "the main window never showed";
         target.setEnvironment(environment());
         ASSERT_TRUE(target.start("foot", { "sh", "-c", QStringLiteral("stty -icanon; cat > '%1'").arg(typedFile()) }));
         ASSERT_TRUE(waitUntil([] { return parlora::platform::wayland::focusedWindowClass() == "foot"; }))

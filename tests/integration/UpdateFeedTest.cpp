@@ -39,12 +39,15 @@ protected:
         return QUrl(QString::fromUtf8(host.baseUrl() + path));
     }
 
+    // TLS handshakes under the sanitizer, beside other tests on two cores, can take many seconds.
+    static constexpr std::chrono::seconds patience { 90 };
+
     CheckResult check(QList<QUrl> endpoints, RunningProgram running = program)
     {
         auto feed = FeedCheck::make(UpdaterConfig { std::move(endpoints), QStringLiteral("a2V5") }, std::move(running),
             { authority->certificate });
         EXPECT_TRUE(feed);
-        return await<std::optional<UpdateRecord>, QString>([&](auto done) { feed.value()->check(done); });
+        return await<std::optional<UpdateRecord>, QString>([&](auto done) { feed.value()->check(done); }, patience);
     }
 
     Result<QByteArray, QString> download(const QUrl &url)
@@ -53,7 +56,7 @@ protected:
         record.currentVersion = program.version;
         record.downloadUrl = url;
         PackageDownload packages({ authority->certificate });
-        return await<QByteArray, QString>([&](auto done) { packages.download(record, done); });
+        return await<QByteArray, QString>([&](auto done) { packages.download(record, done); }, patience);
     }
 
     static inline std::unique_ptr<TestAuthority> authority;
