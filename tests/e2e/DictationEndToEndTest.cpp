@@ -56,7 +56,7 @@ TEST_F(DictationEndToEnd, ATerminalGetsTheSpeechThroughItsOwnPasteKeys)
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(typed); })) << "the terminal's shell never started";
 
     ASSERT_NO_FATAL_FAILURE(holdShortcutAndSay(sentence));
-    EXPECT_TRUE(waitUntil([&] { return hasMostWordsOf(readFile(typed), sentence); }))
+    EXPECT_TRUE(waitUntil([&] { return isTranscriptOf(readFile(typed), sentence); }))
         << "terminal: " << readFile(typed).toStdString() << "\n"
         << app.transcript();
     EXPECT_TRUE(waitUntil([&] { return sawStatus("Inserted ✓"); })) << app.transcript();

@@ -17,8 +17,6 @@
 namespace parlora::test {
 
 bool xdotool(const QStringList &arguments);
-// Speech recognition may miss a word or two of synthetic speech.
-bool hasMostWordsOf(const QString &received, const QString &spoken);
 
 // What the reference service answered a request that a test made itself.
 struct ServiceAnswer {
@@ -62,6 +60,10 @@ protected:
     // Speech of `text` in a WAV file, made ahead so that sayFile starts at once.
     QString speechFile(const QString &text) const;
     void sayFile(const QString &wav);
+    // Whether `received` is exactly what the service made of the app's last dictation, and that
+    // is recognisably `spoken`: the recognizer mishears a few words of synthetic speech when the
+    // clip's 10 ms frames fall unluckily, which a busy machine makes likelier.
+    bool isTranscriptOf(const QString &received, const QString &spoken) const;
     bool sawStatus(const QString &start) const { return app.saw("parlora.pill: status: \"" + start); }
     QStringList fieldChanges() const { return target.linesAfter("text:"); }
     // Waits for the dictated text to arrive in the target's field, pasted at once, and for the

@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(xdotool({ "mouseup", "1" }));
         ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) {
             const auto result = tree.findAnywhere("text", transcribedText);
-            return result && hasMostWordsOf(result->text, spoken);
+            return result && isTranscriptOf(result->text, spoken);
         })) << "the result card did not show the speech\n"
             << lastTree.dump() << "\n"
             << app.transcript() << "\n"
@@ -206,7 +206,7 @@ TEST_F(ScreensEndToEnd, AClipRecordedWhileTheServiceIsDownIsKeptAndSentAgainOnce
     ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) {
         const auto result = tree.findAnywhere("text", transcribedText);
         const auto kept = tree.findAnywhere("panel", "Not sent yet");
-        return result && hasMostWordsOf(result->text, sentence) && kept && !kept->has("visible");
+        return result && isTranscriptOf(result->text, sentence) && kept && !kept->has("visible");
     })) << "sending again did not show the speech\n"
         << lastTree.dump() << "\n"
         << app.transcript() << "\n"
@@ -217,7 +217,8 @@ TEST_F(ScreensEndToEnd, AClipRecordedWhileTheServiceIsDownIsKeptAndSentAgainOnce
 
 TEST_F(ScreensEndToEnd, TheDictionarySavedOnItsTabSpellsTheNextDictation)
 {
-    const QStringList terms { "Brown Fox", "LAZY dog" };
+    // Words that the recognizer hears even when it mishears the start of the sentence.
+    const QStringList terms { "OVER", "Lazy Dog" };
     ASSERT_NO_FATAL_FAILURE(click("page tab", "Dictionary"));
     const QString editor = "Dictionary, one word or phrase per line";
     ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) {

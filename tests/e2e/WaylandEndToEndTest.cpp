@@ -77,7 +77,7 @@ TEST_F(WaylandDictation, TheSpeechIsTypedIntoTheFocusedWaylandTerminalAndItsClip
     ASSERT_NO_FATAL_FAILURE(dictateFromTheCommandLine());
 
     // Only Ctrl+Shift+V, the chord sway's focused window asks for, pastes there.
-    EXPECT_TRUE(waitUntil([&] { return hasMostWordsOf(typed(), sentence); }))
+    EXPECT_TRUE(waitUntil([&] { return isTranscriptOf(typed(), sentence); }))
         << "terminal: " << typed().toStdString() << "\n"
         << app.transcript();
     EXPECT_TRUE(waitUntil([&] { return sawStatus("Inserted ✓"); })) << app.transcript();
@@ -106,7 +106,7 @@ TEST_F(WaylandDictation, WhenTheKeyboardToolFailsTheTextStaysOnTheClipboard)
 
     EXPECT_TRUE(waitUntil([&] { return sawStatus("Copied — press Ctrl+Shift+V"); })) << app.transcript();
     const std::optional<QString> clipboard = waylandClipboard();
-    EXPECT_TRUE(clipboard && hasMostWordsOf(*clipboard, sentence)) << clipboard.value_or("(none)").toStdString();
+    EXPECT_TRUE(clipboard && isTranscriptOf(*clipboard, sentence)) << clipboard.value_or("(none)").toStdString();
     EXPECT_EQ(typed(), QString());
 }
 
