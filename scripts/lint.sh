@@ -1,7 +1,18 @@
 #!/usr/bin/env bash
 # clang-tidy over every source file of ours (tests included) in the dev build's compile database.
+# Files that passed before and have not changed since, nor anything they include, are skipped
+# (scripts/tidy-cache.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset dev >/dev/null
 cmake --build --preset dev
-run-clang-tidy -quiet -p build/dev -j "$(nproc)" "^$(pwd)/(base|src|ui|service|tests|bench)/.*\.cpp$"
+
+mapfile -t pending < <(scripts/tidy-cache.py pending build/dev "^$(pwd)/(base|src|ui|service|tests|bench)/.*\.cpp$")
+if [ ${#pending[@]} -eq 0 ]; then
+  echo "clang-tidy: no file changed since it last passed"
+  exit 0
+fi
+echo "clang-tidy: ${#pending[@]} files to check"
+mapfile -t patterns < <(printf '^%s$\n' "${pending[@]}" | sed 's/[.+]/\\&/g')
+run-clang-tidy -quiet -p build/dev -j "$(nproc)" "${patterns[@]}"
+scripts/tidy-cache.py passed build/dev "${pending[@]}"
