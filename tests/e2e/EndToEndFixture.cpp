@@ -32,6 +32,15 @@ QStringList wordsOf(const QString &text)
     return text.toLower().split(QRegularExpression(QStringLiteral("[^a-z']+")), Qt::SkipEmptyParts);
 }
 
+bool hasSomeWordsOf(const QString &received, const QString &spoken)
+{
+    const QStringList got = wordsOf(received);
+    const QStringList expected = wordsOf(spoken);
+    const auto found
+        = std::count_if(expected.begin(), expected.end(), [&](const QString &word) { return got.contains(word); });
+    return found * 3 >= expected.size();
+}
+
 // Either half of a secret is enough to give it away: a log that shortens it leaks it too.
 bool leaks(const WatchedProcess &process, const QString &secret)
 {
@@ -45,19 +54,6 @@ bool xdotool(const QStringList &arguments)
 {
     return runTool(QStringLiteral("xdotool"), arguments).has_value();
 }
-
-namespace {
-
-bool hasSomeWordsOf(const QString &received, const QString &spoken)
-{
-    const QStringList got = wordsOf(received);
-    const QStringList expected = wordsOf(spoken);
-    const auto found
-        = std::count_if(expected.begin(), expected.end(), [&](const QString &word) { return got.contains(word); });
-    return found * 3 >= expected.size();
-}
-
-} // namespace
 
 QProcessEnvironment EndToEndFixture::environment() const
 {

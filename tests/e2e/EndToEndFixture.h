@@ -62,7 +62,7 @@ protected:
     void sayFile(const QString &wav);
     // Whether `received` is exactly what the service made of the app's last dictation, and that
     // is recognisably `spoken`: the recognizer mishears a few words of synthetic speech when the
-    // clip's 10 ms frames fall unluckily, which a busy machine makes likelier.
+    // clip's 10 ms frames fall unluckily.
     bool isTranscriptOf(const QString &received, const QString &spoken) const;
     bool sawStatus(const QString &start) const { return app.saw("parlora.pill: status: \"" + start); }
     QStringList fieldChanges() const { return target.linesAfter("text:"); }
