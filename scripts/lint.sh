@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 cmake --preset dev >/dev/null
 cmake --build --preset dev
 
-mapfile -t pending < <(scripts/tidy-cache.py pending build/dev "^$(pwd)/(base|src|ui|service|tests|bench)/.*\.cpp$")
+# Not a process substitution: a failure of the cache must fail the lint, not pass it.
+listing=$(scripts/tidy-cache.py pending build/dev "^$(pwd)/(base|src|ui|service|tests|bench)/.*\.cpp$")
+pending=()
+[ -z "$listing" ] || mapfile -t pending <<<"$listing"
 if [ ${#pending[@]} -eq 0 ]; then
   echo "clang-tidy: no file changed since it last passed"
   exit 0
