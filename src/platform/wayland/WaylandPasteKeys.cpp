@@ -16,11 +16,16 @@ namespace {
 const QString noKeyboardTool
     = QStringLiteral("Typing into other apps on Wayland needs wtype or a running ydotool daemon.");
 
+// The compositor adopts wtype's new keyboard a moment after its keymap arrives; a key pressed before
+// that reaches the app only as already held when the keyboard enters, which apps do not act on. The
+// pause before the key gives the adoption room even on a busy machine (sway lost 1 in 10 without it).
+const QString adoptionPauseMs = QStringLiteral("100");
+
 QStringList wtypeArguments(PasteChord chord)
 {
     if (chord == PasteChord::ctrlShiftV)
-        return { "-M", "ctrl", "-M", "shift", "-k", "v", "-m", "shift", "-m", "ctrl" };
-    return { "-M", "ctrl", "-k", "v", "-m", "ctrl" };
+        return { "-M", "ctrl", "-M", "shift", "-s", adoptionPauseMs, "-k", "v", "-m", "shift", "-m", "ctrl" };
+    return { "-M", "ctrl", "-s", adoptionPauseMs, "-k", "v", "-m", "ctrl" };
 }
 
 // Linux input key codes, pressed (:1) and released (:0): ydotool sends them as they are.
