@@ -1,26 +1,25 @@
 // The parlora executable: joins the native host (src/) and the pages' logic (ui/), which know
 // nothing of each other.
+#include "app/Windows.h"
 #include "base/BuildConfig.h"
 #include "src/app/CommandLine.h"
 #include "src/app/Host.h"
 #include "src/app/Logging.h"
-#include "src/host/bridge/WindowLabels.h"
 #include "src/host/instance/InstanceGuard.h"
 #include "src/host/instance/InstanceSocketPath.h"
 #include "src/host/instance/SingleInstance.h"
 #include "src/host/login/LoginItems.h"
+#include "src/host/windows/WindowLabels.h"
 #include "src/platform/Appearance.h"
 #include "src/platform/DesktopSession.h"
 #include "src/updater/install/BundlePath.h"
 #include "src/updater/install/FeedInstaller.h"
 #include "src/updater/install/NewCopy.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsStore.h"
-#include "ui/main/MainPage.h"
-#include "ui/pill/PillPage.h"
 
 #include <QApplication>
-#include <QQuickItem>
 
 #include <csignal>
 
@@ -93,8 +92,10 @@ int main(int argc, char *argv[])
     // Ties the windows to the launcher entry, which is named after the identifier.
     QApplication::setDesktopFileName(QString::fromUtf8(build::applicationId));
 
-    // One store and one network transport for the whole process, shared by both windows.
+    // One store, one folder of kept clips and one network transport for the whole process, shared
+    // by both windows.
     SettingsStore store(SettingsStore::defaultFilePath());
+    KeptClipStore keptClips(KeptClipStore::defaultFolder());
     const auto transport = std::make_shared<NetworkTransport>();
     const std::unique_ptr<AppearanceSource> appearance = platform::createAppearanceSource();
 
@@ -113,14 +114,10 @@ int main(int argc, char *argv[])
         = [executable](QThreadPool &blocking) { return updater::makeBuiltInInstaller(executable, blocking); };
     hooks.restartAfterUpdate
         = [executable, &arguments](host::StateRegistry &state) { restartFromBundle(state, executable, arguments); };
-    hooks.createPages = [&store, transport, &appearance](app::Host &host) {
+    hooks.createPages = [&store, &keptClips, transport, &appearance](app::Host &host) {
         std::vector<std::unique_ptr<QObject>> pages;
-        QQuickView *main = host.windows().window(host::mainWindowLabel);
-        pages.push_back(std::make_unique<MainPage>(
-            host.hostApi(host::mainWindowLabel), main->rootObject(), store, transport, *appearance));
-        QQuickView *pill = host.windows().window(host::pillWindowLabel);
         pages.push_back(
-            std::make_unique<PillPage>(host.hostApi(host::pillWindowLabel), pill->rootObject(), store, transport));
+            std::make_unique<app::Windows>(host, app::Windows::Shared { store, keptClips, transport, *appearance }));
         return pages;
     };
     return app::run(std::move(hooks));

@@ -45,8 +45,9 @@ public:
     void openMain() override { }
     void rememberFocus(Callback<Done, HostError> done) override { done(Done {}); }
     void render(const QString &) override { }
-    void emitEvent(const QString &, const QJsonValue &) override { }
-    void listen(const QString &, EventHandler) override { }
+    void announceShortcut(const QString &, bool) override { }
+    void announceSessionExpired(const QString &) override { }
+    void announceKeptClipsChanged() override { }
 
     QElapsedTimer clock;
     ShortcutHandler shortcut;

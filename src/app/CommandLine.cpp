@@ -138,7 +138,7 @@ LaunchRequest readCommandLine(const QByteArrayList &arguments)
             if (valueFollows && i + 1 == arguments.size())
                 return { Action::refuse, dictationRefusal("is missing"), {} };
             const QByteArray value = valueFollows ? arguments[i + 1] : word.sliced(equals + 1);
-            const auto dictation = host::dictationActionNamed(QString::fromUtf8(value));
+            const auto dictation = dictationActionNamed(QString::fromUtf8(value));
             if (!dictation)
                 return { Action::refuse, dictationRefusal("'" + value + "' is not one"), {} };
             if (!request.dictation)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/host/bridge/DictationAction.h"
+#include "base/DictationAction.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -25,7 +25,7 @@ struct LaunchRequest {
     Action action = Action::run;
     QByteArray refusal;
     // Asked of the running copy, or of this one once it is ready.
-    std::optional<host::DictationAction> dictation;
+    std::optional<DictationAction> dictation;
 
     friend bool operator==(const LaunchRequest &, const LaunchRequest &) = default;
 };

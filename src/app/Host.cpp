@@ -1,16 +1,13 @@
 #include "src/app/Host.h"
 
-#include "src/app/CommandTable.h"
 #include "src/app/Logging.h"
-#include "src/host/bridge/EventNames.h"
-#include "src/host/bridge/WindowLabels.h"
 #include "src/host/shortcuts/GlobalShortcutService.h"
+#include "src/host/windows/WindowLabels.h"
 #include "src/platform/PasteKeys.h"
 #include "src/tray/ShowMain.h"
 #include "src/tray/UpdateLabel.h"
 
 #include <QApplication>
-#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 
@@ -89,12 +86,8 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
         updater::UpdateServiceParts {
             .makeInstaller = installerFactoryOrNone(std::move(hooks.createUpdateInstaller), host->m_runtime.blocking()),
             .setLabel = [state = &host->m_state](const QString &text) { tray::setUpdateLabel(*state, text); },
-            .emitToAll = [events = &host->m_events](
-                             const QString &event, const QJsonValue &payload) { events->emitToAll(event, payload); },
             .restart = restartOrNone(std::move(hooks.restartAfterUpdate), host->m_state),
         });
-    installCommands(
-        host->m_commands, [raw = host.get()] { raw->showMain(); }, *host->m_paste, *host->m_updates);
     host->m_createPages = std::move(hooks.createPages);
     host->m_dictationAtStart = hooks.dictationAtStart;
     // Closing the main window leaves the program running in the tray; only Quit ends it.
@@ -125,7 +118,7 @@ Result<Done, QString> Host::openWindows()
     m_updates->start();
     qCInfo(lcApp) << "started";
     if (m_dictationAtStart)
-        dictate(*m_dictationAtStart);
+        emit dictationRequested(*m_dictationAtStart);
     return Done {};
 }
 
@@ -141,28 +134,8 @@ void Host::answerLaunch(const LaunchRequest &request)
         showMain();
         return;
     }
-    qCInfo(lcApp) << "a later launch asks the dictation to" << host::dictationActionName(*request.dictation);
-    dictate(*request.dictation);
-}
-
-void Host::dictate(host::DictationAction action)
-{
-    m_events.emitTo(host::pillWindowLabel, host::event_names::dictationAction,
-        QJsonObject { { QStringLiteral("action"), host::dictationActionName(action) } });
-}
-
-host::HostApi Host::hostApi(const QString &windowLabel)
-{
-    return host::HostApi(windowLabel,
-        host::HostServices {
-            .commands = m_commands,
-            .events = m_events,
-            .shortcuts = *m_shortcuts,
-            .windows = m_windows,
-            .clipboard = m_clipboard,
-            .loginItems = m_loginItems.get(),
-            .tasks = m_runtime.tasks(),
-        });
+    qCInfo(lcApp) << "a later launch asks the dictation to" << dictationActionName(*request.dictation);
+    emit dictationRequested(*request.dictation);
 }
 
 int run(StartupHooks hooks)

@@ -4,12 +4,9 @@
 #include "src/app/AsyncRuntime.h"
 #include "src/app/CommandLine.h"
 #include "src/app/WindowEventHandler.h"
-#include "src/host/bridge/CommandBridge.h"
-#include "src/host/bridge/EventBus.h"
-#include "src/host/bridge/GlobalShortcuts.h"
-#include "src/host/bridge/HostApi.h"
 #include "src/host/clipboard/SystemClipboard.h"
 #include "src/host/login/LoginItems.h"
+#include "src/host/shortcuts/GlobalShortcuts.h"
 #include "src/host/state/StateRegistry.h"
 #include "src/host/windows/AssetSet.h"
 #include "src/host/windows/QuickWindows.h"
@@ -47,7 +44,7 @@ struct StartupHooks {
     std::function<void(host::StateRegistry &state)> restartAfterUpdate;
     // What this launch's own command line asks of the dictation, done once the pages are ready.
     // The main window then starts hidden, so that the focus stays in the app the user works in.
-    std::optional<host::DictationAction> dictationAtStart {};
+    std::optional<DictationAction> dictationAtStart {};
 };
 
 // Why start-up ended the process early: its exit status and a message for standard error.
@@ -78,22 +75,28 @@ public:
     // and leaves the focus alone; anything else shows the main window.
     void answerLaunch(const LaunchRequest &request);
 
-    // The facade for the page of the window labelled `windowLabel`.
-    host::HostApi hostApi(const QString &windowLabel);
-
+    // The services the windows' hosts call.
     host::StateRegistry &state() { return m_state; }
     host::QuickWindows &windows() { return m_windows; }
+    host::GlobalShortcuts &shortcuts() { return *m_shortcuts; }
+    host::Clipboard &clipboard() { return m_clipboard; }
+    paste::PasteService &paste() { return *m_paste; }
+    updater::UpdateService &updates() { return *m_updates; }
+    // None where this build has no launch-at-login mechanism.
+    const host::LoginItems *loginItems() const { return m_loginItems.get(); }
+    // Where file work of the windows' hosts runs, off the user-interface thread.
+    QThreadPool &tasks() { return m_runtime.tasks(); }
     // Null until the windows are open.
     const tray::Tray *tray() const { return m_tray.get(); }
+
+signals:
+    // A later launch, or this one, asks the pill for a dictation action.
+    void dictationRequested(parlora::DictationAction action);
 
 private:
     Host() = default;
 
-    void dictate(host::DictationAction action);
-
     host::StateRegistry m_state;
-    host::CommandBridge m_commands;
-    host::EventBus m_events;
     std::unique_ptr<host::GlobalShortcuts> m_shortcuts;
     std::unique_ptr<host::LoginItems> m_loginItems;
     host::SystemClipboard m_clipboard;
@@ -104,7 +107,7 @@ private:
     std::unique_ptr<paste::PasteService> m_paste;
     std::unique_ptr<updater::UpdateService> m_updates;
     std::function<std::vector<std::unique_ptr<QObject>>(Host &host)> m_createPages;
-    std::optional<host::DictationAction> m_dictationAtStart;
+    std::optional<DictationAction> m_dictationAtStart;
     // Near last, so that it ends early: running work may still reach everything above.
     AsyncRuntime m_runtime;
     // Last, so that the pages end first, while everything they use still exists.

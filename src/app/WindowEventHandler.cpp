@@ -1,6 +1,6 @@
 #include "src/app/WindowEventHandler.h"
 
-#include "src/host/bridge/WindowLabels.h"
+#include "src/host/windows/WindowLabels.h"
 
 #include <QEvent>
 #include <QWindow>

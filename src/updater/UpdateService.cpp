@@ -1,9 +1,6 @@
 #include "src/updater/UpdateService.h"
 
-#include "src/host/bridge/EventNames.h"
 #include "src/updater/install/Logging.h"
-
-#include <QJsonObject>
 
 namespace parlora::updater {
 namespace {
@@ -70,8 +67,7 @@ void UpdateService::check(Callback<std::optional<QString>, QString> done)
             m_pending->replace(std::move(found));
             if (version) {
                 m_parts.setLabel(updateTo(*version));
-                m_parts.emitToAll(
-                    host::event_names::updateAvailable, QJsonObject { { QStringLiteral("version"), *version } });
+                emit updateAvailable(*version);
             }
             done(version);
         });

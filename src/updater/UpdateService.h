@@ -4,7 +4,6 @@
 #include "src/updater/Pending.h"
 #include "src/updater/install/UpdateInstaller.h"
 
-#include <QJsonValue>
 #include <QLatin1String>
 #include <QObject>
 #include <QTimer>
@@ -25,8 +24,6 @@ struct UpdateServiceParts {
     InstallerFactory makeInstaller;
     // set_update_label: the tray's update item.
     std::function<void(const QString &text)> setLabel;
-    // Delivers an event to every window and listener of the host.
-    std::function<void(const QString &event, const QJsonValue &payload)> emitToAll;
     // Starts the new version in place of this process, after a successful installation.
     std::function<void()> restart;
 };
@@ -54,7 +51,7 @@ public:
     void start(CheckSchedule schedule = {});
 
     // One check: its result replaces Pending; a found update sets the tray's "Update to V and
-    // restart" and emits update-available. Yields V, or none when there is no newer version;
+    // restart" and emits updateAvailable. Yields V, or none when there is no newer version;
     // a failure leaves Pending as it was.
     void check(Callback<std::optional<QString>, QString> done);
 
@@ -69,6 +66,9 @@ public:
 
     // The version of the pending update, if any.
     std::optional<QString> pendingVersion() const { return m_pending->version(); }
+
+signals:
+    void updateAvailable(const QString &version);
 
 private:
     // Makes an installer, lets `work` start it, and keeps it until its answer is back here.

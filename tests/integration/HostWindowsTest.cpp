@@ -1,7 +1,7 @@
+#include "app/PillWindowHost.h"
 #include "src/app/Host.h"
-#include "src/host/bridge/NativeCommands.h"
-#include "src/host/bridge/WindowLabels.h"
 #include "src/host/login/LoginItems.h"
+#include "src/host/windows/WindowLabels.h"
 #include "src/tray/UpdateItem.h"
 #include "src/tray/UpdateLabel.h"
 #include "tests/support/Await.h"
@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonObject>
 #include <QProcess>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -60,15 +59,12 @@ protected:
         }
     }
 
-    // Pages that note the dictation actions the pill hears.
+    // Pages that note the dictation actions the host asks for.
     std::function<std::vector<std::unique_ptr<QObject>>(Host &)> pillHearingActions()
     {
         return [this](Host &host) {
-            const auto listening
-                = host.hostApi(host::pillWindowLabel).listen("dictation-action", [this](const QJsonValue &payload) {
-                      m_heardActions.append(payload.toObject().value("action").toString());
-                  });
-            EXPECT_TRUE(listening.ok());
+            QObject::connect(&host, &Host::dictationRequested,
+                [this](DictationAction action) { m_heardActions.append(dictationActionName(action)); });
             return std::vector<std::unique_ptr<QObject>>();
         };
     }
@@ -112,7 +108,7 @@ TEST_F(HostWindows, OpensMainShownAndFocusedAndThePillHiddenAsTheWindowTableSays
     EXPECT_EQ(m_pill->minimumSize(), m_pill->maximumSize()) << "the pill must not be resizable";
 }
 
-TEST_F(HostWindows, ShowingThePillLeavesTheFocusWithTheOtherApplicationAndStaysAboveIt)
+TEST_F(HostWindows, ShowingThePillPlacesItAndLeavesTheFocusWithTheOtherApplicationAndStaysAboveIt)
 {
     QProcess other;
     other.start(FOCUS_TARGET, { "another application" });
@@ -121,16 +117,17 @@ TEST_F(HostWindows, ShowingThePillLeavesTheFocusWithTheOtherApplicationAndStaysA
     ASSERT_TRUE(focused);
     const XWindow otherWindow = *focused;
 
-    const host::HostApi pill = m_host->hostApi(host::pillWindowLabel);
-    ASSERT_TRUE(pill.setWindowPosition(QPoint(300, 400)).ok());
-    ASSERT_TRUE(pill.showWindow().ok());
+    PillWindowHost pill(*m_host);
+    const auto shown = await<Done, HostError>([&](Callback<Done, HostError> done) { pill.show(std::move(done)); });
+    ASSERT_TRUE(shown.ok()) << shown.error().message.toStdString();
     ASSERT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_pill)); }));
-    EXPECT_EQ(windowGeometry(xWindow(*m_pill)), QRect(300, 400, 240, 56));
+    // Centred above the bottom edge of the 1920x1080 test display.
+    EXPECT_EQ(windowGeometry(xWindow(*m_pill)), QRect(840, 944, 240, 56));
     const QString state = runTool("xprop", { "-id", QString::number(xWindow(*m_pill)), "_NET_WM_STATE" }).value_or("");
     EXPECT_TRUE(state.contains("_NET_WM_STATE_ABOVE")) << state.toStdString();
     EXPECT_EQ(focusedWindow(), otherWindow);
 
-    ASSERT_TRUE(pill.hideWindow().ok());
+    pill.hide();
     EXPECT_TRUE(waitUntil([&] { return !isViewable(xWindow(*m_pill)); }));
     other.kill();
     other.waitForFinished();
@@ -138,14 +135,14 @@ TEST_F(HostWindows, ShowingThePillLeavesTheFocusWithTheOtherApplicationAndStaysA
 
 TEST_F(HostWindows, TellsThePillThePrimaryMonitorAndItsOuterSizeInPhysicalPixels)
 {
-    const host::HostApi pill = m_host->hostApi(host::pillWindowLabel);
-    const auto monitor = pill.primaryMonitor();
-    ASSERT_TRUE(monitor.ok() && monitor.value().has_value());
-    EXPECT_EQ(monitor.value()->position, QPoint(0, 0));
-    EXPECT_EQ(monitor.value()->size, QSize(1920, 1080)); // the test display
-    EXPECT_EQ(monitor.value()->scaleFactor, 1.0);
-    ASSERT_TRUE(pill.windowOuterSize().ok());
-    EXPECT_EQ(pill.windowOuterSize().value(), QSize(240, 56));
+    const host::QuickWindows &windows = m_host->windows();
+    const std::optional<host::Monitor> monitor = windows.primaryMonitor();
+    ASSERT_TRUE(monitor.has_value());
+    EXPECT_EQ(monitor->position, QPoint(0, 0));
+    EXPECT_EQ(monitor->size, QSize(1920, 1080)); // the test display
+    EXPECT_EQ(monitor->scaleFactor, 1.0);
+    ASSERT_TRUE(windows.outerSize(host::pillWindowLabel).ok());
+    EXPECT_EQ(windows.outerSize(host::pillWindowLabel).value(), QSize(240, 56));
 }
 
 TEST_F(HostWindows, ClosingMainOnlyHidesItAndShowMainWindowBringsItBack)
@@ -154,10 +151,7 @@ TEST_F(HostWindows, ClosingMainOnlyHidesItAndShowMainWindowBringsItBack)
     ASSERT_TRUE(waitUntil([&] { return !isViewable(xWindow(*m_main)); }));
     EXPECT_EQ(m_host->windows().window(host::mainWindowLabel), m_main) << "the window was destroyed";
 
-    const auto answer = await<QJsonValue, HostError>([&](host::CommandReply reply) {
-        m_host->hostApi(host::pillWindowLabel).invoke("show_main_window", {}, std::move(reply));
-    });
-    ASSERT_TRUE(answer.ok());
+    PillWindowHost(*m_host).openMain();
     EXPECT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_main)) && focusedWindow() == xWindow(*m_main); }));
 }
 
@@ -179,11 +173,7 @@ TEST_F(HostWindows, ShowMainWindowRestoresAMinimisedMainAndFocusesIt)
             return !isViewable(xWindow(*m_main));
         }));
 
-        const auto answer = await<QJsonValue, HostError>([&](host::CommandReply reply) {
-            m_host->hostApi(host::pillWindowLabel).invoke("show_main_window", {}, std::move(reply));
-        });
-        ASSERT_TRUE(answer.ok());
-        EXPECT_TRUE(answer.value().isNull());
+        PillWindowHost(*m_host).openMain();
         EXPECT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_main)) && focusedWindow() == xWindow(*m_main); }));
         // Qt learns the window manager's view of the window from a property change that may come
         // after the window is back.
@@ -268,18 +258,14 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
     EXPECT_TRUE(waitUntil([&] { return isViewable(xWindow(*m_main)) && focusedWindow() == xWindow(*m_main); }));
     listener->wait();
 
-    // The main window's switch reaches the real autostart entry.
-    const host::HostApi main = m_host->hostApi(host::mainWindowLabel);
-    const auto status = [&] {
-        return await<bool, HostError>([&](Callback<bool, HostError> done) { main.loginItemStatus(std::move(done)); });
-    };
-    ASSERT_TRUE(status().ok()) << status().error().message.toStdString();
-    EXPECT_FALSE(status().value());
-    const auto enabled
-        = await<Done, HostError>([&](Callback<Done, HostError> done) { main.enableLoginItem(std::move(done)); });
-    ASSERT_TRUE(enabled.ok());
+    // The login-items service made at start-up writes the real autostart entry.
+    const host::LoginItems *loginItems = m_host->loginItems();
+    ASSERT_TRUE(loginItems);
+    ASSERT_TRUE(loginItems->status().ok()) << loginItems->status().error().toStdString();
+    EXPECT_FALSE(loginItems->status().value());
+    ASSERT_TRUE(loginItems->enable().ok());
     EXPECT_TRUE(QFile::exists(m_config.path() + "/autostart/Parlora.desktop"));
-    EXPECT_TRUE(status().value());
+    EXPECT_TRUE(loginItems->status().value());
 }
 
 TEST_F(HostWindows, ALaterLaunchsDictationActionGoesToThePillAndLeavesTheMainWindowHidden)
@@ -298,7 +284,7 @@ TEST_F(HostWindows, ALaterLaunchsDictationActionGoesToThePillAndLeavesTheMainWin
     ASSERT_TRUE(waitUntil([&] { return !m_main->isVisible(); }));
 
     std::unique_ptr<QThread> listener(
-        QThread::create(answerLaunch, LaunchRequest { LaunchRequest::Action::run, {}, host::DictationAction::stop }));
+        QThread::create(answerLaunch, LaunchRequest { LaunchRequest::Action::run, {}, DictationAction::stop }));
     listener->start();
     EXPECT_TRUE(waitUntil([&] { return m_heardActions == QStringList { "stop" }; }))
         << m_heardActions.join(' ').toStdString();
@@ -315,7 +301,7 @@ TEST_F(HostWindows, ADictationActionAskedAtStartComesOnceThePagesListenAndTheMai
         .createPages = pillHearingActions(),
         .createUpdateInstaller = {},
         .restartAfterUpdate = {},
-        .dictationAtStart = host::DictationAction::start,
+        .dictationAtStart = DictationAction::start,
     });
 
     EXPECT_TRUE(waitUntil([&] { return m_heardActions == QStringList { "start" }; }))
@@ -337,18 +323,14 @@ TEST_F(HostWindows, TheUpdateItemChecksAndInstallsWithTheInstallerGivenAtStartUp
         .restartAfterUpdate = [&](host::StateRegistry &) { ++restarts; },
     });
     QAction *update = m_host->tray()->menu().actions().at(1);
-    const host::HostApi main = m_host->hostApi(host::mainWindowLabel);
-    QJsonValue announced;
-    ASSERT_TRUE(main.listen("update-available", [&](const QJsonValue &payload) { announced = payload; }).ok());
+    QString announced;
+    QObject::connect(&m_host->updates(), &updater::UpdateService::updateAvailable,
+        [&](const QString &version) { announced = version; });
 
     update->trigger();
     ASSERT_TRUE(waitUntil([&] { return update->text() == "Update to 0.3.0 and restart"; }));
-    EXPECT_TRUE(waitUntil([&] { return announced == QJsonObject { { "version", "0.3.0" } }; }));
-    const host::NativeCommands commands(main);
-    const auto pending = await<std::optional<QString>, HostError>(
-        [&](Callback<std::optional<QString>, HostError> done) { commands.pendingUpdate(std::move(done)); });
-    ASSERT_TRUE(pending.ok());
-    EXPECT_EQ(pending.value(), "0.3.0");
+    EXPECT_TRUE(waitUntil([&] { return announced == "0.3.0"; }));
+    EXPECT_EQ(m_host->updates().pendingVersion(), "0.3.0");
 
     update->trigger();
     ASSERT_TRUE(waitUntil([&] { return restarts == 1; }));

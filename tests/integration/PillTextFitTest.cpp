@@ -1,4 +1,4 @@
-#include "src/host/bridge/WindowLabels.h"
+#include "src/host/windows/WindowLabels.h"
 #include "tests/support/PageWindow.h"
 #include "tests/support/PillTexts.h"
 #include "tests/support/QtPrinters.h"

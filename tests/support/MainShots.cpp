@@ -1,4 +1,4 @@
-#include "src/host/bridge/WindowLabels.h"
+#include "src/host/windows/WindowLabels.h"
 #include "src/platform/Appearance.h"
 #include "tests/support/Await.h"
 #include "tests/support/FakeDesktopAdapter.h"
@@ -233,7 +233,7 @@ ShotSet mainShots()
                               const QString account = accountKey(QStringLiteral("shot-token"));
                               scene->adapter.kept.keep(account, { "older", "audio/webm" }, std::chrono::seconds(84));
                               scene->adapter.kept.keep(account, { "newer", "audio/webm" }, std::chrono::seconds(7));
-                              scene->adapter.deliver(keptClipsChangedEvent, QJsonValue());
+                              emit scene->adapter.keptClipsChanged();
                               waitUntil([scene] { return recordScreen(scene->shell).kept()->shown(); });
                               scrollToEnd(root);
                               return Done {};
@@ -301,13 +301,13 @@ ShotSet mainShots()
     });
     add("update-available", [scene](MainShell &shell) {
         shell.selectTab(main_pages::record);
-        scene->adapter.deliver(QStringLiteral("update-available"), QJsonObject { { "version", "0.3.0" } });
+        emit scene->adapter.updates().available(QStringLiteral("0.3.0"));
         waitUntil([&shell] { return shell.updateBanner()->shown(); });
     });
     add("update-installing", [](MainShell &shell) { shell.updateBanner()->install(); });
     add("update-failed-signed-out", [scene](MainShell &shell) {
-        scene->adapter.pendingUpdate = std::optional<QString>(QStringLiteral("0.3.0"));
-        scene->adapter.installAnswers.append(err(HostError::failure(QStringLiteral("signature mismatch"))));
+        scene->adapter.updates().pendingUpdate = std::optional<QString>(QStringLiteral("0.3.0"));
+        scene->adapter.updates().installAnswers.append(err(HostError::failure(QStringLiteral("signature mismatch"))));
         shell.signOut();
         waitUntil([&shell] { return shell.updateBanner()->shown(); });
         shell.updateBanner()->install();

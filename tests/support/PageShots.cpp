@@ -3,7 +3,7 @@
 // Each shot shows the window on a desktop-coloured margin, so a transparent page shows its shape.
 #include "tests/support/PageShots.h"
 
-#include "src/host/bridge/WindowLabels.h"
+#include "src/host/windows/WindowLabels.h"
 #include "tests/support/Await.h"
 #include "tests/support/PageWindow.h"
 #include "tests/support/PillTexts.h"

@@ -4,7 +4,7 @@
 
 using namespace parlora::app;
 using Action = LaunchRequest::Action;
-using parlora::host::DictationAction;
+using parlora::DictationAction;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/PillPlacement.h"
 
-#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The pill window as the controller sees it. Host answers arrive later, as they would.
-class FakePillHost final : public QObject, public PillHost
+class FakePillHost final : public PillHost
 {
 public:
     bool mac() const override { return false; }
@@ -71,8 +70,12 @@ public:
         text = line;
         rendered.append(line);
     }
-    void emitEvent(const QString &name, const QJsonValue &payload) override { emitted.append({ name, payload }); }
-    void listen(const QString &name, EventHandler handler) override { listeners[name] = std::move(handler); }
+    void announceShortcut(const QString &accelerator, bool ok) override
+    {
+        told.append(QStringLiteral("shortcut %1 %2").arg(accelerator, ok ? "ok" : "taken"));
+    }
+    void announceSessionExpired(const QString &account) override { told.append("session expired " + account); }
+    void announceKeptClipsChanged() override { told.append("kept clips changed"); }
 
     void press(const QString &accelerator, KeyState state) { shortcuts.at(accelerator)(state); }
     bool holds(const QString &accelerator) const { return shortcuts.contains(accelerator); }
@@ -93,8 +96,8 @@ public:
     QSet<QString> taken;
     int mainOpened = 0;
     std::deque<Callback<Done, PasteFailure>> pendingPastes;
-    QList<std::pair<QString, QJsonValue>> emitted;
-    std::map<QString, EventHandler> listeners;
+    // What the main window was told, in order.
+    QStringList told;
 
 private:
     void answer(const Callback<Done, HostError> &done, Result<Done, HostError> result)
@@ -172,10 +175,10 @@ protected:
             [](const RecordedRequest &r) { return r.target == "/v1/languages"; }));
     }
 
-    // What `parlora --dictation <action>` sends the pill.
-    void act(const char *action)
+    // What `parlora --dictation <action>` asks of the pill.
+    void act(DictationAction action)
     {
-        host.listeners.at("dictation-action")(QJsonObject { { "action", action } });
+        emit host.dictationRequested(action);
         settle();
     }
 
@@ -344,20 +347,19 @@ TEST_F(DictationControllerTest, APressWhileAStatusShowsCancelsItsPendingHide)
 
 TEST_F(DictationControllerTest, StartAndStopActionsDictateOnceWhateverTheirRepeats)
 {
-    act("stop");
-    act("toggle-please");
-    EXPECT_FALSE(host.visible) << "nothing to stop, nor an action to take";
+    act(DictationAction::stop);
+    EXPECT_FALSE(host.visible) << "nothing to stop";
     EXPECT_EQ(microphone.pendingRequests(), 0);
 
-    act("start");
+    act(DictationAction::start);
     EXPECT_EQ(host.text, QString::fromUtf8("Listening 0:00 · release or tap to finish"));
     speak(500ms);
-    act("start");
+    act(DictationAction::start);
     EXPECT_EQ(microphone.liveStreams(), 1) << "a second start opens no second recording";
     EXPECT_EQ(microphone.pendingRequests(), 0);
-    act("stop");
-    act("stop");
-    act("start");
+    act(DictationAction::stop);
+    act(DictationAction::stop);
+    act(DictationAction::start);
     EXPECT_EQ(controller.phase(), DictationPhase::transcribing) << "a start while working waits for its end";
     ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
     host.finishPaste(Done {});
@@ -369,19 +371,19 @@ TEST_F(DictationControllerTest, StartAndStopActionsDictateOnceWhateverTheirRepea
 
 TEST_F(DictationControllerTest, ToggleStartsAndStopsAndCancelSendsNothing)
 {
-    act("toggle");
+    act(DictationAction::toggle);
     speak(500ms);
     EXPECT_EQ(controller.phase(), DictationPhase::recording);
-    act("cancel");
+    act(DictationAction::cancel);
     EXPECT_FALSE(host.visible);
     EXPECT_EQ(microphone.liveStreams(), 0);
     EXPECT_EQ(controller.phase(), DictationPhase::idle);
 
-    act("toggle");
+    act(DictationAction::toggle);
     speak(500ms);
-    act("toggle");
+    act(DictationAction::toggle);
     EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
-    act("toggle");
+    act(DictationAction::toggle);
     EXPECT_EQ(controller.phase(), DictationPhase::transcribing) << "a toggle while working does nothing";
     ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
     EXPECT_EQ(transcriptions(), 1) << "the cancelled recording was never sent";
@@ -420,7 +422,7 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
         transcriptAnswer = c.answer;
         host.copied.clear();
         host.mainOpened = 0;
-        host.emitted.clear();
+        host.told.clear();
         press(0);
         speak();
         release(1200);
@@ -434,9 +436,7 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
         EXPECT_EQ(host.text, c.text);
         EXPECT_EQ(host.mainOpened > 0, c.opensMain);
         // Only the main window removes the token; it is told to sign out.
-        const bool expired = std::any_of(host.emitted.begin(), host.emitted.end(),
-            [](const auto &event) { return event.first == "parlora://session-expired"; });
-        EXPECT_EQ(expired, c.opensMain);
+        EXPECT_EQ(host.told.contains("session expired " + accountKey("tok")), c.opensMain);
         EXPECT_FALSE(host.holds(escape));
     }
 }
@@ -463,7 +463,7 @@ TEST_F(DictationControllerTest, PassingFailuresKeepTheClipAndTheSentenceStaysThe
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         kept.clear();
-        host.emitted.clear();
+        host.told.clear();
         transcriptAnswer = c.answer;
         press(0);
         speak(2000ms);
@@ -472,9 +472,7 @@ TEST_F(DictationControllerTest, PassingFailuresKeepTheClipAndTheSentenceStaysThe
         EXPECT_EQ(host.text, c.text);
         const QList<KeptClip> clips = kept.list(account);
         ASSERT_EQ(clips.size(), c.kept ? 1 : 0);
-        const bool told = std::any_of(host.emitted.begin(), host.emitted.end(),
-            [](const auto &event) { return event.first == keptClipsChangedEvent; });
-        EXPECT_EQ(told, c.kept) << "the main window reads the list again";
+        EXPECT_EQ(host.told.contains("kept clips changed"), c.kept) << "the main window reads the list again";
         if (!c.kept)
             continue;
         EXPECT_EQ(clips[0].length, 2000ms);
@@ -604,11 +602,9 @@ TEST_F(DictationControllerTest, ShortcutChanges)
 TEST_F(DictationControllerTest, SettingsChangedTakesUpTheStoredShortcutAndAnswers)
 {
     store.set("parlora.shortcut", "F8");
-    host.listeners.at("parlora://settings-changed")(QJsonValue());
-    ASSERT_TRUE(waitUntil([&] { return host.emitted.size() == 2; }));
-    EXPECT_EQ(host.emitted[0].second.toObject(), (QJsonObject { { "accelerator", dictate }, { "ok", true } }));
-    EXPECT_EQ(host.emitted[1].first, "parlora://shortcut-result");
-    EXPECT_EQ(host.emitted[1].second.toObject(), (QJsonObject { { "accelerator", "F8" }, { "ok", true } }));
+    emit host.shortcutChanged();
+    ASSERT_TRUE(waitUntil([&] { return host.told.size() == 2; }));
+    EXPECT_EQ(host.told, (QStringList { "shortcut " + dictate + " ok", "shortcut F8 ok" }));
     EXPECT_TRUE(host.holds("F8"));
 }
 

@@ -142,13 +142,19 @@ TEST_F(MainShellTest, SignOutRemovesOnlyTheTokenAndKeepsTabAndPage)
     EXPECT_EQ(sentAuthorization(), "Bearer new-tok");
 }
 
-TEST_F(MainShellTest, ASessionThatExpiredInThePillSignsOut)
+TEST_F(MainShellTest, ASessionThatExpiredInThePillSignsOutThatSessionOnly)
 {
     store().set("parlora.token", "tok");
     storeChoices();
     shell.start();
 
-    adapter.deliver("parlora://session-expired", QJsonValue());
+    // A notice about the session before a sign-out and a new sign-in, arriving late.
+    emit adapter.sessionExpired(accountKey("older-tok"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shell.view(), "signed-in");
+    EXPECT_EQ(store().get("parlora.token"), "tok");
+
+    emit adapter.sessionExpired(accountKey("tok"));
     ASSERT_TRUE(waitUntil([&] { return shell.view() == "signed-out"; }));
     EXPECT_FALSE(store().get("parlora.token"));
     for (const auto &[key, value] : choices.asKeyValueRange())
@@ -177,7 +183,7 @@ TEST_F(MainShellTest, TheRecordScreenListsTheSessionsKeptClipsAndLeavingTheAccou
 {
     const std::pair<const char *, std::function<void()>> leavings[] = {
         { "sign-out", [&] { shell.signOut(); } },
-        { "expired in the pill", [&] { adapter.deliver("parlora://session-expired", QJsonValue()); } },
+        { "expired in the pill", [&] { emit adapter.sessionExpired(accountKey("tok")); } },
         { "account deleted", [&] { shell.accountDeleted(); } },
     };
     shell.start();

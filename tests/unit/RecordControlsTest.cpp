@@ -188,9 +188,9 @@ protected:
     // The pill answers every shortcut change for the accelerator now stored.
     void pillAnswers(std::function<bool(const QString &accelerator)> takes)
     {
-        adapter.onEmit = [this, takes](const QString &) {
+        adapter.pillAnswers = [this, takes] {
             const QString stored = *adapter.storage().get(settings_keys::shortcut);
-            adapter.deliver(shortcuts::shortcutResultEvent, shortcutResult(stored, takes(stored)));
+            emit adapter.shortcutTakenUp(stored, takes(stored));
         };
     }
 
@@ -215,7 +215,7 @@ TEST_F(ShortcutCardTest, ShowingHandsTheStoredShortcutToThePillAgain)
 
     EXPECT_EQ(card.shortcut(), "CommandOrControl+Shift+Space");
     EXPECT_EQ(adapter.storage().get(settings_keys::shortcut), "CommandOrControl+Shift+Space");
-    EXPECT_EQ(adapter.emitted, QStringList({ shortcuts::settingsChangedEvent }));
+    EXPECT_EQ(adapter.shortcutChanges, 1);
     EXPECT_TRUE(card.launchAtLogin());
     EXPECT_EQ(card.refusal(), "");
     QStringList labels;
@@ -260,7 +260,7 @@ TEST_F(ShortcutCardTest, ARefusalArrivingAfterALaterChoiceChangesNothing)
     ShortcutCard card(adapter.shortcuts());
     card.choose("F8");
     card.choose("Alt+Shift+D");
-    adapter.deliver(shortcuts::shortcutResultEvent, shortcutResult("F8", false));
+    emit adapter.shortcutTakenUp("F8", false);
     settle();
     EXPECT_EQ(card.shortcut(), "Alt+Shift+D");
     EXPECT_EQ(card.refusal(), "");

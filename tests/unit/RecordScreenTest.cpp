@@ -379,13 +379,13 @@ TEST_F(RecordScreenTest, TheListFollowsClipsKeptByThePillAndShowsOnlyThisAccount
     adapter.kept.keep(accountKey(QStringLiteral("another token")), { "other", "audio/webm" }, 1s);
     adapter.kept.keep(parts.account, { "mine", "audio/webm" }, 61s);
     EXPECT_FALSE(screen->kept()->shown()) << "read again only when told";
-    adapter.deliver(keptClipsChangedEvent, QJsonValue());
+    emit adapter.keptClipsChanged();
     ASSERT_TRUE(waitUntil([&] { return screen->kept()->shown(); }));
     ASSERT_EQ(screen->kept()->clips().size(), 1);
     EXPECT_EQ(screen->kept()->clips()[0].toMap()["length"], "1:01");
 
     screen.reset();
-    adapter.deliver(keptClipsChangedEvent, QJsonValue()); // reaches no card that is gone
+    emit adapter.keptClipsChanged(); // reaches no card that is gone
     QCoreApplication::processEvents();
 }
 

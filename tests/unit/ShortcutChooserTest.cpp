@@ -4,8 +4,6 @@
 #include "tests/support/FakeDesktopAdapter.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QJsonObject>
-
 #include <gtest/gtest.h>
 
 using namespace parlora;
@@ -28,10 +26,9 @@ protected:
         return outcome;
     }
 
-    // The pill's answer, through the event bus; handlers run queued, as the page's thread would.
     void pillAnswers(const QString &accelerator, bool ok)
     {
-        adapter.deliver(shortcuts::shortcutResultEvent, shortcutResult(accelerator, ok));
+        emit adapter.shortcutTakenUp(accelerator, ok);
         QCoreApplication::processEvents();
     }
 
@@ -39,20 +36,18 @@ protected:
     ShortcutChooser chooser { adapter, adapter.time };
 };
 
-TEST_F(ShortcutChooserTest, StoresTheShortcutThenTellsThePillWhileListening)
+TEST_F(ShortcutChooserTest, StoresTheShortcutThenTellsThePill)
 {
     auto outcome = choose(asked);
 
     EXPECT_EQ(adapter.storage().get("parlora.shortcut"), asked);
-    EXPECT_EQ(adapter.emitted, QStringList { shortcuts::settingsChangedEvent });
-    EXPECT_EQ(adapter.listeners(), 1);
+    EXPECT_EQ(adapter.shortcutChanges, 1);
     EXPECT_FALSE(*outcome);
 }
 
 TEST_F(ShortcutChooserTest, APillAnsweringAtOnceIsHeard)
 {
-    adapter.onEmit
-        = [&](const QString &) { adapter.deliver(shortcuts::shortcutResultEvent, shortcutResult(asked, false)); };
+    adapter.pillAnswers = [&] { emit adapter.shortcutTakenUp(asked, false); };
     auto outcome = choose(asked);
     QCoreApplication::processEvents();
 
@@ -69,7 +64,6 @@ TEST_F(ShortcutChooserTest, TheAnswerForTheAskedShortcutDecides)
         ASSERT_TRUE(*outcome);
         EXPECT_EQ((*outcome)->ok, ok);
         EXPECT_EQ((*outcome)->reason, ok ? "" : "taken");
-        EXPECT_EQ(adapter.listeners(), 0);
         EXPECT_EQ(adapter.time->runningTimers(), 0);
     }
 }
@@ -85,7 +79,6 @@ TEST_F(ShortcutChooserTest, AnAnswerForAnotherShortcutIsIgnoredAndSilenceCountsA
 
     ASSERT_TRUE(*outcome);
     EXPECT_TRUE((*outcome)->ok);
-    EXPECT_EQ(adapter.listeners(), 0);
 }
 
 TEST_F(ShortcutChooserTest, OverlappingRunsEachWaitForTheirOwnAnswer)
@@ -98,12 +91,10 @@ TEST_F(ShortcutChooserTest, OverlappingRunsEachWaitForTheirOwnAnswer)
     EXPECT_FALSE(*first);
     ASSERT_TRUE(*second);
     EXPECT_FALSE((*second)->ok);
-    EXPECT_EQ(adapter.listeners(), 1);
 
     adapter.time->advance(2000ms);
     ASSERT_TRUE(*first);
     EXPECT_TRUE((*first)->ok);
-    EXPECT_EQ(adapter.listeners(), 0);
     EXPECT_EQ(adapter.time->runningTimers(), 0);
 }
 

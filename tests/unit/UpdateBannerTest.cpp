@@ -25,7 +25,7 @@ class UpdateBannerTest : public ::testing::Test
 protected:
     void announce(const QString &version)
     {
-        adapter.deliver("update-available", QJsonObject { { "version", version } });
+        emit adapter.updates().available(version);
         QCoreApplication::processEvents();
     }
 
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(UpdateBannerTest, ShowsThePendingVersionAndEachAnnouncedOne)
 {
-    adapter.pendingUpdate = std::optional<QString>("0.3.0");
+    adapter.updates().pendingUpdate = std::optional<QString>("0.3.0");
     const auto banner = makeBanner();
     EXPECT_TRUE(banner->shown());
     EXPECT_EQ(banner->sentence(), "Parlora 0.3.0 is available.");
@@ -55,7 +55,7 @@ TEST_F(UpdateBannerTest, StaysHiddenUntilAnnouncedWhenPendingIsNoneOrFails)
 {
     for (const auto &pending : { Result<std::optional<QString>, HostError>(std::optional<QString>()),
              Result<std::optional<QString>, HostError>(err(HostError::failure("no host"))) }) {
-        adapter.pendingUpdate = pending;
+        adapter.updates().pendingUpdate = pending;
         const auto banner = makeBanner();
         EXPECT_FALSE(banner->shown());
         announce("0.3.0");
@@ -66,7 +66,7 @@ TEST_F(UpdateBannerTest, StaysHiddenUntilAnnouncedWhenPendingIsNoneOrFails)
 
 TEST_F(UpdateBannerTest, FailedInstallShowsTheSentenceAndAPressClearsIt)
 {
-    adapter.pendingUpdate = std::optional<QString>("0.3.0");
+    adapter.updates().pendingUpdate = std::optional<QString>("0.3.0");
     const auto banner = makeBanner();
 
     banner->install();
@@ -74,9 +74,9 @@ TEST_F(UpdateBannerTest, FailedInstallShowsTheSentenceAndAPressClearsIt)
     EXPECT_EQ(banner->buttonText(), "Updating…");
     // An announcement during the installation changes the version, not the button.
     announce("0.3.0");
-    adapter.installAnswers.append(err(HostError::failure("signature mismatch")));
+    adapter.updates().installAnswers.append(err(HostError::failure("signature mismatch")));
     banner->install();
-    EXPECT_EQ(adapter.installCalls, 1) << "the button is disabled while installing";
+    EXPECT_EQ(adapter.updates().installCalls, 1) << "the button is disabled while installing";
 
     auto failing = std::make_unique<UpdateBanner>(adapter.updates());
     QCoreApplication::processEvents();
@@ -92,19 +92,12 @@ TEST_F(UpdateBannerTest, FailedInstallShowsTheSentenceAndAPressClearsIt)
 
 TEST_F(UpdateBannerTest, AnAnswerWithoutRestartHidesTheNotice)
 {
-    adapter.pendingUpdate = std::optional<QString>("0.3.0");
+    adapter.updates().pendingUpdate = std::optional<QString>("0.3.0");
     const auto banner = makeBanner();
-    adapter.installAnswers.append(Done {});
+    adapter.updates().installAnswers.append(Done {});
     banner->install();
     ASSERT_TRUE(waitUntil([&] { return !banner->installing(); }));
     EXPECT_FALSE(banner->shown());
-}
-
-TEST_F(UpdateBannerTest, SubscriptionEndsWithTheBanner)
-{
-    const int before = adapter.listeners();
-    makeBanner().reset();
-    EXPECT_EQ(adapter.listeners(), before);
 }
 
 TEST_F(UpdateBannerTest, ShellBuildsABannerAfreshForEachViewButNotForDocuments)
@@ -118,7 +111,7 @@ TEST_F(UpdateBannerTest, ShellBuildsABannerAfreshForEachViewButNotForDocuments)
     // Announced while a document is open: the rebuilt banner asks again when the user comes back.
     shell.showPage("terms");
     EXPECT_EQ(shell.updateBanner(), nullptr);
-    adapter.pendingUpdate = std::optional<QString>("0.3.0");
+    adapter.updates().pendingUpdate = std::optional<QString>("0.3.0");
     shell.showPage("");
     QCoreApplication::processEvents();
     ASSERT_NE(shell.updateBanner(), nullptr);

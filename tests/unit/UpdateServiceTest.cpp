@@ -2,13 +2,9 @@
 // side, which its own tests cover for real.
 #include "src/updater/UpdateService.h"
 
-#include "src/app/CommandTable.h"
-#include "src/host/bridge/EventBus.h"
-#include "src/host/bridge/EventNames.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
-#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QThreadPool>
@@ -28,7 +24,7 @@ namespace {
 
 using CheckAnswer = Result<std::optional<UpdateRecord>, QString>;
 using InstallAnswer = Result<Done, QString>;
-using CommandAnswer = Result<QJsonValue, HostError>;
+using InstallResult = Result<Done, QString>;
 
 UpdateRecord release(const QString &version)
 {
@@ -119,12 +115,8 @@ class UpdateServiceTest : public testing::Test
 protected:
     UpdateServiceTest()
     {
-        app::installCommands(
-            bridge, [] {}, paste, service);
-        for (const QString window : { "main", "pill" })
-            events.listen(window, host::event_names::updateAvailable, [this, window](const QJsonValue &payload) {
-                heard.append(window + ' ' + payload["version"].toString());
-            });
+        QObject::connect(
+            &service, &UpdateService::updateAvailable, [this](const QString &version) { heard.append(version); });
     }
 
     UpdateServiceParts parts()
@@ -136,22 +128,16 @@ protected:
                 return std::unique_ptr<UpdateInstaller>(std::make_unique<ScriptedInstaller>(script));
             },
             .setLabel = [this](const QString &text) { labels.append(text); },
-            .emitToAll = [this](const QString &event, const QJsonValue &payload) { events.emitToAll(event, payload); },
             .restart = [this] { ++restarts; },
         };
     }
 
-    CommandAnswer callCommand(const QString &name)
+    InstallResult install()
     {
-        return await<QJsonValue, HostError>([&](host::CommandReply reply) { bridge.call(name, {}, std::move(reply)); });
+        return await<Done, QString>([&](auto done) { service.install(std::move(done)); });
     }
 
-    std::optional<QString> pendingUpdate()
-    {
-        const CommandAnswer answer = callCommand("pending_update");
-        EXPECT_TRUE(answer.ok());
-        return answer.value().isNull() ? std::nullopt : std::optional(answer.value().toString());
-    }
+    std::optional<QString> pendingUpdate() const { return service.pendingVersion(); }
 
     // A check run the way the background runs them, until its outcome is back.
     Result<std::optional<QString>, QString> check()
@@ -169,25 +155,19 @@ protected:
     QStringList labels;
     QStringList heard;
     int restarts = 0;
-    host::EventBus events;
-    host::CommandBridge bridge;
-    QThreadPool pastePool;
-    paste::PasteService paste { pastePool,
-        { [] { return PasteChord::ctrlV; }, [](PasteChord) { return Result<Done, HostError>(Done {}); } } };
     UpdateService service { std::make_shared<Pending>(), parts() };
 };
 
 } // namespace
 
-TEST_F(UpdateServiceTest, ABackgroundCheckThatFindsAnUpdateTellsTheTrayEveryWindowAndPendingUpdate)
+TEST_F(UpdateServiceTest, ABackgroundCheckThatFindsAnUpdateTellsTheTrayTheWindowsAndPendingUpdate)
 {
     script.checks = { found030 };
     service.start({ .first = std::chrono::milliseconds(0), .every = std::chrono::hours(1) });
 
-    ASSERT_TRUE(waitUntil([&] { return heard.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; }));
     EXPECT_EQ(labels, QStringList { "Update to 0.3.0 and restart" });
-    heard.sort();
-    EXPECT_EQ(heard, QStringList({ "main 0.3.0", "pill 0.3.0" }));
+    EXPECT_EQ(heard, QStringList { "0.3.0" });
     EXPECT_EQ(pendingUpdate(), "0.3.0");
     EXPECT_EQ(script.alive, 0) << "an installer is kept no longer than its work";
 }
@@ -210,7 +190,7 @@ TEST_F(UpdateServiceTest, BackgroundChecksRepeatFromTheEndOfTheLastAndOnlyLogThe
     // While it stays pending, each check announces the update again.
     script.heldChecks[1](found030);
     script.checks = { found030 };
-    ASSERT_TRUE(waitUntil([&] { return heard.size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 2; }));
     EXPECT_EQ(labels, QStringList({ "Update to 0.3.0 and restart", "Update to 0.3.0 and restart" }));
 }
 
@@ -267,10 +247,10 @@ TEST_F(UpdateServiceTest, InstallUpdateRestartsWithoutAnswering)
     ASSERT_TRUE(check().ok());
     script.installs = { InstallAnswer(Done {}) };
 
-    std::optional<CommandAnswer> installAnswer;
-    bridge.call("install_update", {}, [&](CommandAnswer answer) { installAnswer.emplace(std::move(answer)); });
+    std::optional<InstallResult> installAnswer;
+    service.install([&](InstallResult answer) { installAnswer.emplace(std::move(answer)); });
     ASSERT_TRUE(waitUntil([&] { return restarts == 1; }));
-    // Answered after install_update by the same bridge: anything it had to say would be here.
+    QCoreApplication::processEvents();
     EXPECT_EQ(pendingUpdate(), std::nullopt);
     EXPECT_FALSE(installAnswer);
 }
@@ -283,15 +263,13 @@ TEST_F(UpdateServiceTest, AFailedInstallationDropsTheUpdateAndTheNextChoiceCheck
     script.installs = { InstallAnswer(err(badSignature)), InstallAnswer(err(badSignature)) };
     labels.clear();
 
-    const CommandAnswer failed = callCommand("install_update");
+    const InstallResult failed = install();
     ASSERT_FALSE(failed.ok());
-    EXPECT_EQ(failed.error().message, badSignature);
+    EXPECT_EQ(failed.error(), badSignature);
     EXPECT_EQ(labels, QStringList({ "Updating Parlora\u2026", "Check for updates" }));
     EXPECT_EQ(pendingUpdate(), std::nullopt);
 
-    const CommandAnswer again = callCommand("install_update");
-    ASSERT_TRUE(again.ok());
-    EXPECT_TRUE(again.value().isNull());
+    EXPECT_TRUE(install().ok()) << "nothing pending";
     EXPECT_EQ(script.installed, QStringList { "0.3.0" });
 
     // The tray checks again, finds the update, and a second choice installs it, which fails too.
@@ -334,16 +312,14 @@ TEST_F(UpdateServiceTest, OneUpdateIsInstalledAtMostOnce)
     script.checks = { found030 };
     ASSERT_TRUE(check().ok());
 
-    std::optional<CommandAnswer> first;
-    bridge.call("install_update", {}, [&](CommandAnswer answer) { first.emplace(std::move(answer)); });
+    std::optional<InstallResult> first;
+    service.install([&](InstallResult answer) { first.emplace(std::move(answer)); });
     ASSERT_TRUE(waitUntil([&] { return script.heldInstalls.size() == 1; }));
-    const CommandAnswer second = callCommand("install_update");
-    ASSERT_TRUE(second.ok());
-    EXPECT_TRUE(second.value().isNull());
+    EXPECT_TRUE(install().ok()) << "nothing pending any more";
 
     script.heldInstalls.front()(InstallAnswer(err(badSignature)));
     ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
     ASSERT_FALSE(first->ok());
-    EXPECT_EQ(first->error().message, badSignature);
+    EXPECT_EQ(first->error(), badSignature);
     EXPECT_EQ(script.installed, QStringList { "0.3.0" });
 }

@@ -3,12 +3,11 @@
 #include "base/Async.h"
 #include "base/HostError.h"
 
-#include <QJsonValue>
+#include <QObject>
 #include <QString>
 
 #include <functional>
 #include <optional>
-#include <utility>
 
 namespace parlora {
 
@@ -23,40 +22,33 @@ struct ShortcutChoice {
     static ShortcutChoice taken() { return { false, QStringLiteral("taken") }; }
 };
 
-// Listening that ends when this object goes, so that no listener outlives its owner.
-class Subscription
+// The update service, for the update banner.
+class DesktopUpdates : public QObject
 {
+    Q_OBJECT
+
 public:
-    Subscription() = default;
-    explicit Subscription(std::function<void()> end) : m_end(std::move(end)) { }
-    Subscription(Subscription &&other) noexcept : m_end(std::exchange(other.m_end, {})) { }
-    Subscription &operator=(Subscription &&other) noexcept
-    {
-        Subscription(std::move(other)).swap(*this);
-        return *this;
-    }
-    Subscription(const Subscription &) = delete;
-    Subscription &operator=(const Subscription &) = delete;
-    ~Subscription()
-    {
-        if (m_end)
-            m_end();
-    }
+    using QObject::QObject;
 
-private:
-    void swap(Subscription &other) noexcept { std::swap(m_end, other.m_end); }
+    // The version of the pending update, or none.
+    virtual void pending(Callback<std::optional<QString>, HostError> done) = 0;
+    // Completes when the host answers without failure, none pending included; a successful
+    // installation restarts the program instead.
+    virtual void install(Callback<Done, HostError> done) = 0;
 
-    std::function<void()> m_end;
+signals:
+    // Each time a check finds an update.
+    void available(const QString &version);
 };
 
-// Everything the main window's screens ask of the host. Built once when the window's contents
-// start.
-class DesktopAdapter
+// Everything the main window's screens may ask of the host, and what the host and the pill window
+// tell them. Answers and signals come on the window's thread, never inside the call that caused
+// them.
+class DesktopAdapter : public QObject
 {
-public:
-    using EventHandler = std::function<void(const QJsonValue &payload)>;
-    using ListenerId = quint64;
+    Q_OBJECT
 
+public:
     // Launch at login, through the login-items service.
     class Autostart
     {
@@ -70,8 +62,6 @@ public:
     {
     public:
         virtual ~Shortcuts() = default;
-        // Selects the desktop shortcut settings.
-        static QString kind() { return QStringLiteral("desktop"); }
         // Whether shortcuts are shown with the Mac key names.
         virtual bool mac() const = 0;
         // The stored shortcut when it is in the catalog, else the default.
@@ -81,23 +71,7 @@ public:
         virtual Autostart &autostart() = 0;
     };
 
-    // The update service, for the update banner.
-    class Updates
-    {
-    public:
-        using AvailableHandler = std::function<void(const QString &version)>;
-
-        virtual ~Updates() = default;
-        // The version of the pending update, or none.
-        virtual void pending(Callback<std::optional<QString>, HostError> done) = 0;
-        // Calls `handler` with each version announced until the subscription goes.
-        virtual Result<Subscription, HostError> onAvailable(AvailableHandler handler) = 0;
-        // Completes when the host answers without failure, none pending included; a successful
-        // installation restarts the program instead.
-        virtual void install(Callback<Done, HostError> done) = 0;
-    };
-
-    virtual ~DesktopAdapter() = default;
+    using QObject::QObject;
 
     virtual SettingsStore &storage() = 0;
     // Clips that failed to go through, shared with the pill window's dictations.
@@ -106,12 +80,17 @@ public:
     // Yields true at once: the desktop asks for the microphone itself when recording starts.
     virtual void ensureMicPermission(Callback<bool, HostError> done) = 0;
     virtual Shortcuts &shortcuts() = 0;
-    virtual Updates &updates() = 0;
+    virtual DesktopUpdates &updates() = 0;
+    // Tells the pill window that the stored shortcut changed; it answers with shortcutTakenUp.
+    virtual void announceShortcutChanged() = 0;
 
-    // The events the window exchanges with the pill window.
-    virtual Result<ListenerId, HostError> listen(const QString &event, EventHandler handler) = 0;
-    virtual void stopListening(ListenerId id) = 0;
-    virtual void emitEvent(const QString &event, const QJsonValue &payload) = 0;
+signals:
+    // The pill window's outcome of taking up the stored shortcut.
+    void shortcutTakenUp(const QString &accelerator, bool ok);
+    // A dictation found the token of this account no longer taken.
+    void sessionExpired(const QString &account);
+    // The pill window kept a clip that failed to go through.
+    void keptClipsChanged();
 };
 
 } // namespace parlora

@@ -1,6 +1,5 @@
 #include "ui/main/MainShell.h"
 
-#include "ui/core/errors/SessionExpired.h"
 #include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/KeyMigration.h"
@@ -43,13 +42,7 @@ void MainShell::start()
     for (const auto key : settings_keys::all)
         keys.append(key);
     migrateKeys(store(), keys);
-    // Without the listener the window would come forward still signed in with a dead token.
-    const auto listening = m_adapter.listen(sessionExpiredEvent, whenAlive(this, [this](const QJsonValue &) {
-        if (signedIn())
-            signOut();
-    }));
-    if (!listening)
-        qCWarning(lcMain) << "cannot listen to" << sessionExpiredEvent << listening.error().message;
+    connect(&m_adapter, &DesktopAdapter::sessionExpired, this, &MainShell::onSessionExpired);
     m_startedUp = true;
     setToken(store().get(settings_keys::token));
 }
@@ -109,6 +102,13 @@ void MainShell::signOut()
     store().remove(settings_keys::token);
     m_adapter.keptClips().clear();
     setToken(std::nullopt);
+}
+
+void MainShell::onSessionExpired(const QString &account)
+{
+    // A notice about an earlier sign-in leaves a newer one alone.
+    if (signedIn() && accountKey(**m_token) == account)
+        signOut();
 }
 
 void MainShell::signIn(const QString &token)

@@ -92,6 +92,7 @@ signals:
     void scrollToTop();
 
 private:
+    void onSessionExpired(const QString &account);
     void setToken(std::optional<QString> token);
     // Rebuilds the screens that the new state shows afresh, then tells the views.
     void update();

@@ -4,21 +4,15 @@
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/core/shortcuts/ShortcutCatalog.h"
 
-#include <QJsonObject>
-
 namespace parlora {
 
 ShortcutChooser::ShortcutChooser(DesktopAdapter &adapter, std::shared_ptr<Timekeeper> time, QObject *parent)
     : QObject(parent), m_adapter(adapter), m_time(std::move(time))
-{ }
-
-ShortcutChooser::~ShortcutChooser()
 {
-    for (const auto &[id, run] : m_runs) {
-        if (run.listener)
-            m_adapter.stopListening(*run.listener);
-    }
+    connect(&m_adapter, &DesktopAdapter::shortcutTakenUp, this, &ShortcutChooser::answer);
 }
+
+ShortcutChooser::~ShortcutChooser() = default;
 
 void ShortcutChooser::choose(const QString &accelerator, std::function<void(ShortcutChoice)> done)
 {
@@ -29,22 +23,19 @@ void ShortcutChooser::choose(const QString &accelerator, std::function<void(Shor
     run.accelerator = accelerator;
     run.done = std::move(done);
     run.timer = m_time->every(answerLimit, [this, id] { finish(id, {}); });
-    // Listening before telling the pill, so that its answer cannot come first. Without a listener
-    // no answer can come, and the timer decides.
-    auto listener = m_adapter.listen(shortcuts::shortcutResultEvent,
-        whenAlive(this, [this, id](const QJsonValue &payload) { answer(id, payload); }));
-    if (listener)
-        run.listener = listener.value();
-    m_adapter.emitEvent(shortcuts::settingsChangedEvent, QJsonValue());
+    m_adapter.announceShortcutChanged();
 }
 
-void ShortcutChooser::answer(quint64 run, const QJsonValue &payload)
+void ShortcutChooser::answer(const QString &accelerator, bool ok)
 {
-    const auto found = m_runs.find(run);
-    const QJsonObject result = payload.toObject();
-    if (found == m_runs.end() || result.value("accelerator").toString() != found->second.accelerator)
-        return;
-    finish(run, result.value("ok").toBool() ? ShortcutChoice {} : ShortcutChoice::taken());
+    // Every run waiting for this accelerator hears the pill's one answer.
+    std::vector<quint64> answered;
+    for (const auto &[id, run] : m_runs) {
+        if (run.accelerator == accelerator)
+            answered.push_back(id);
+    }
+    for (const quint64 id : answered)
+        finish(id, ok ? ShortcutChoice {} : ShortcutChoice::taken());
 }
 
 void ShortcutChooser::finish(quint64 run, ShortcutChoice choice)
@@ -54,8 +45,6 @@ void ShortcutChooser::finish(quint64 run, ShortcutChoice choice)
         return;
     Run ended = std::move(found->second);
     m_runs.erase(found);
-    if (ended.listener)
-        m_adapter.stopListening(*ended.listener);
     ended.done(std::move(choice));
 }
 

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
-#include <optional>
+#include <vector>
 
 namespace parlora {
 
@@ -30,12 +30,11 @@ public:
 private:
     struct Run {
         QString accelerator;
-        std::optional<DesktopAdapter::ListenerId> listener;
         std::unique_ptr<Ticker> timer;
         std::function<void(ShortcutChoice)> done;
     };
 
-    void answer(quint64 run, const QJsonValue &payload);
+    void answer(const QString &accelerator, bool ok);
     void finish(quint64 run, ShortcutChoice choice);
 
     DesktopAdapter &m_adapter;

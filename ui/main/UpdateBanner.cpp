@@ -2,16 +2,14 @@
 
 namespace parlora {
 
-UpdateBanner::UpdateBanner(DesktopAdapter::Updates &updates, QObject *parent) : QObject(parent), m_updates(updates)
+UpdateBanner::UpdateBanner(DesktopUpdates &updates, QObject *parent) : QObject(parent), m_updates(updates)
 {
     // Either failure leaves the banner hidden until a version is announced.
     m_updates.pending(whenAlive(this, [this](Result<std::optional<QString>, HostError> pending) {
         if (pending && pending.value())
             showVersion(*pending.value());
     }));
-    if (auto subscription
-        = m_updates.onAvailable(whenAlive(this, [this](const QString &version) { showVersion(version); })))
-        m_subscription = std::move(subscription).value();
+    connect(&m_updates, &DesktopUpdates::available, this, &UpdateBanner::showVersion);
 }
 
 QString UpdateBanner::sentence() const

@@ -9,7 +9,7 @@ namespace parlora {
 
 // The one-line notice of a pending update above the signed-in and the signed-out view, with
 // its "Restart to update" button. Made afresh with each view; asks for the pending version when
-// made and listens for announced ones for as long as it lives.
+// made and follows announced ones for as long as it lives.
 class UpdateBanner : public QObject
 {
     Q_OBJECT
@@ -20,7 +20,7 @@ class UpdateBanner : public QObject
     Q_PROPERTY(bool installing READ installing NOTIFY changed)
 
 public:
-    explicit UpdateBanner(DesktopAdapter::Updates &updates, QObject *parent = nullptr);
+    explicit UpdateBanner(DesktopUpdates &updates, QObject *parent = nullptr);
 
     bool shown() const { return !m_version.isEmpty(); }
     QString sentence() const;
@@ -35,11 +35,10 @@ signals:
 private:
     void showVersion(const QString &version);
 
-    DesktopAdapter::Updates &m_updates;
+    DesktopUpdates &m_updates;
     QString m_version;
     bool m_installing = false;
     bool m_installFailed = false;
-    Subscription m_subscription;
 };
 
 } // namespace parlora

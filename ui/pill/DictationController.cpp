@@ -1,13 +1,9 @@
 #include "ui/pill/DictationController.h"
 
-#include "src/host/bridge/EventNames.h"
-#include "ui/core/errors/SessionExpired.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/Logging.h"
-
-#include <QJsonObject>
 
 namespace parlora {
 namespace {
@@ -34,13 +30,7 @@ DictationController::~DictationController() = default;
 void DictationController::start()
 {
     m_shortcut.start();
-    m_host.listen(host::event_names::dictationAction, whenAlive(this, [this](const QJsonValue &payload) {
-        const QString name = payload.toObject().value(QLatin1String("action")).toString();
-        if (const auto action = host::dictationActionNamed(name))
-            perform(*action);
-        else
-            qCWarning(lcPill) << "unknown dictation action" << name;
-    }));
+    connect(&m_host, &PillHost::dictationRequested, this, &DictationController::perform);
 }
 
 void DictationController::setShortcut(const QString &accelerator, std::function<void(bool ok)> done)
@@ -57,25 +47,25 @@ void DictationController::onShortcut(KeyState state)
         stop();
 }
 
-void DictationController::perform(host::DictationAction action)
+void DictationController::perform(DictationAction action)
 {
-    qCInfo(lcPill) << "dictation action:" << host::dictationActionName(action);
+    qCInfo(lcPill) << "dictation action:" << dictationActionName(action);
     const bool idle = m_phase == DictationPhase::idle;
     switch (action) {
-    case host::DictationAction::start:
+    case DictationAction::start:
         if (idle)
             begin();
         break;
-    case host::DictationAction::stop:
+    case DictationAction::stop:
         stop();
         break;
-    case host::DictationAction::toggle:
+    case DictationAction::toggle:
         if (idle)
             begin();
         else
             stop();
         break;
-    case host::DictationAction::cancel:
+    case DictationAction::cancel:
         cancel();
         break;
     }
@@ -100,6 +90,7 @@ void DictationController::startSteps(const std::shared_ptr<StartRun> &run)
         run->resolve(false);
         return;
     }
+    m_account = signedIn->account;
     const auto made = std::make_shared<SessionRef>();
     setSession(m_createSession(sessionOptions(*signedIn, made)));
     *made = m_session.get();
@@ -147,7 +138,7 @@ SessionOptions DictationController::sessionOptions(const SignedIn &session, cons
         // Kept for the account that recorded it, whoever is signed in when the answer comes.
         result.keep = [this, account = session.account](const AudioData &clip) {
             if (m_keptClips->keep(account, clip, clip.length))
-                m_host.emitEvent(keptClipsChangedEvent, QJsonValue());
+                m_host.announceKeptClipsChanged();
         };
     }
     return result;
@@ -243,7 +234,7 @@ void DictationController::fail(const Error &error)
 {
     if (isUnauthorized(error)) {
         finish(PillStatus::of(PillStatus::Kind::signed_out));
-        m_host.emitEvent(sessionExpiredEvent, QJsonValue());
+        m_host.announceSessionExpired(m_account);
         m_host.openMain();
         return;
     }

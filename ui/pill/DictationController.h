@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/DictationAction.h"
 #include "base/Eventual.h"
-#include "src/host/bridge/DictationAction.h"
 #include "ui/core/recording/RecordingSession.h"
 #include "ui/core/service/ServiceClient.h"
 #include "ui/core/settings/DictationOptions.h"
@@ -66,7 +66,7 @@ public:
     void cancel();
     // An action from the command line, for a key the desktop binds: start and stop work as a
     // press and a release of a hold, toggle as a tap; each does nothing where it has no meaning.
-    void perform(host::DictationAction action);
+    void perform(DictationAction action);
 
     DictationPhase phase() const { return m_phase; }
 
@@ -100,6 +100,8 @@ private:
     DictationPhase m_phase = DictationPhase::idle;
     std::unique_ptr<RecordingSession> m_session;
     std::shared_ptr<StartRun> m_startRun;
+    // The account of the latest dictation: a token it finds expired signs out that session only.
+    QString m_account;
     // Asked once for the pill's lifetime; none when the request failed.
     std::shared_ptr<Eventual<std::optional<LanguageCatalog>>> m_catalog;
 };

@@ -18,15 +18,13 @@ DictationShortcut::DictationShortcut(PillHost &host, const SettingsStore &store,
 void DictationShortcut::start()
 {
     takeUpStored();
-    m_host.listen(shortcuts::settingsChangedEvent, whenAlive(this, [this](const QJsonValue &) { takeUpStored(); }));
+    connect(&m_host, &PillHost::shortcutChanged, this, &DictationShortcut::takeUpStored);
 }
 
 void DictationShortcut::takeUpStored()
 {
     const QString accelerator = readShortcut(m_store);
-    change(accelerator, [this, accelerator](bool ok) {
-        m_host.emitEvent(shortcuts::shortcutResultEvent, shortcutResult(accelerator, ok));
-    });
+    change(accelerator, [this, accelerator](bool ok) { m_host.announceShortcut(accelerator, ok); });
 }
 
 void DictationShortcut::change(const QString &accelerator, std::function<void(bool ok)> done)

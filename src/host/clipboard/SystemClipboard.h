@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/host/bridge/Clipboard.h"
+#include "src/host/clipboard/Clipboard.h"
 
 namespace parlora::host {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/host/bridge/GlobalShortcuts.h"
+#include "src/host/shortcuts/GlobalShortcuts.h"
 #include "src/platform/GlobalHotkeys.h"
 
 #include <QHash>

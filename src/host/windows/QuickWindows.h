@@ -1,7 +1,7 @@
 #pragma once
 
-#include "src/host/bridge/WindowHost.h"
 #include "src/host/windows/AssetSet.h"
+#include "src/host/windows/WindowHost.h"
 #include "src/host/windows/WindowTable.h"
 
 #include <QQmlEngine>

@@ -1,7 +1,7 @@
 #include "src/host/windows/WindowTable.h"
 
 #include "base/BuildConfig.h"
-#include "src/host/bridge/WindowLabels.h"
+#include "src/host/windows/WindowLabels.h"
 #include "src/platform/DesktopSession.h"
 
 namespace parlora::host {

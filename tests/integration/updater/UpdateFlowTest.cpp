@@ -1,6 +1,6 @@
 // The update service over the real installer: a feed and packages over HTTPS on 127.0.0.1,
 // packages signed by the minisign tool, a bundle folder replaced for real. Only the tray item's
-// text, the windows' events and the restart are caught here.
+// text, the announced versions and the restart are caught here.
 #include "src/updater/UpdateService.h"
 #include "src/updater/install/FeedInstaller.h"
 #include "tests/integration/updater/Package.h"
@@ -73,10 +73,6 @@ protected:
                         *QThreadPool::globalInstance() });
                 },
             .setLabel = [this](const QString &text) { labels.append(text); },
-            .emitToAll =
-                [this](const QString &event, const QJsonValue &payload) {
-                    events.append({ event, payload });
-                },
             .restart = [this] { ++restarts; },
         } };
 
@@ -86,12 +82,14 @@ protected:
     QTemporaryDir m_apps;
     TestHttpServer server { authority->server };
     QStringList labels;
-    QList<std::pair<QString, QJsonValue>> events;
+    QStringList announced;
     int restarts = 0;
 };
 
 TEST_F(UpdateFlow, TrayTextsInOrderForUpToDateFailureAndFound)
 {
+    QObject::connect(
+        &service, &UpdateService::updateAvailable, [&](const QString &version) { announced.append(version); });
     publish("0.2.0", *publisher);
     service.trayClicked();
     ASSERT_TRUE(waitUntil([&] { return labels.size() == 2; }));
@@ -105,8 +103,7 @@ TEST_F(UpdateFlow, TrayTextsInOrderForUpToDateFailureAndFound)
     EXPECT_EQ(labels,
         QStringList({ "Checking for updates…", "Parlora is up to date", "Checking for updates…",
             "Couldn't check for updates", "Checking for updates…", "Update to 0.3.0 and restart" }));
-    ASSERT_EQ(events.size(), 1);
-    EXPECT_EQ(events.first().second, QJsonObject({ { "version", "0.3.0" } }));
+    EXPECT_EQ(announced, QStringList { "0.3.0" });
     EXPECT_EQ(service.pendingVersion(), "0.3.0");
 }
 

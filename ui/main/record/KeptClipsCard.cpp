@@ -24,19 +24,8 @@ KeptClipsCard::KeptClipsCard(Dependencies dependencies, QObject *parent)
     : QObject(parent), m_dependencies(std::move(dependencies))
 {
     connect(&m_dependencies.transcriber, &ClipTranscriber::keptClipsChanged, this, &KeptClipsCard::reload);
-    auto listening = m_dependencies.adapter.listen(
-        keptClipsChangedEvent, whenAlive(this, [this](const QJsonValue &) { reload(); }));
-    if (listening)
-        m_listener = listening.value();
-    else
-        qCWarning(lcMain) << "cannot listen to" << keptClipsChangedEvent << listening.error().message;
+    connect(&m_dependencies.adapter, &DesktopAdapter::keptClipsChanged, this, &KeptClipsCard::reload);
     reload();
-}
-
-KeptClipsCard::~KeptClipsCard()
-{
-    if (m_listener)
-        m_dependencies.adapter.stopListening(*m_listener);
 }
 
 void KeptClipsCard::sendAgain(const QString &id)

@@ -33,7 +33,6 @@ public:
     };
 
     explicit KeptClipsCard(Dependencies dependencies, QObject *parent = nullptr);
-    ~KeptClipsCard() override;
 
     bool shown() const { return !m_clips.isEmpty(); }
     QVariantList clips() const { return m_clips; }
@@ -49,7 +48,6 @@ private:
 
     Dependencies m_dependencies;
     QVariantList m_clips;
-    std::optional<DesktopAdapter::ListenerId> m_listener;
 };
 
 } // namespace parlora

@@ -5,14 +5,14 @@
 
 #include <optional>
 
-namespace parlora::host {
+namespace parlora {
 
 // What `parlora --dictation <action>` asks of the pill's dictation, for keys that the desktop
 // binds itself (on Wayland the compositor owns the global shortcuts).
 enum class DictationAction { start, stop, toggle, cancel };
 
-// The word for the action on the command line and in the dictation-action event's payload.
+// The word for the action on the command line and in the launch message.
 QLatin1String dictationActionName(DictationAction action);
 std::optional<DictationAction> dictationActionNamed(QStringView name);
 
-} // namespace parlora::host
+} // namespace parlora

@@ -1,8 +1,8 @@
-#include "src/host/bridge/DictationAction.h"
+#include "base/DictationAction.h"
 
 #include <array>
 
-namespace parlora::host {
+namespace parlora {
 namespace {
 
 constexpr std::array actions { DictationAction::start, DictationAction::stop, DictationAction::toggle,
@@ -34,4 +34,4 @@ std::optional<DictationAction> dictationActionNamed(QStringView name)
     return std::nullopt;
 }
 
-} // namespace parlora::host
+} // namespace parlora

@@ -1,0 +1,35 @@
+#include "app/Windows.h"
+
+#include "src/app/Host.h"
+#include "src/host/windows/WindowLabels.h"
+
+#include <QQuickView>
+
+namespace parlora::app {
+namespace {
+
+// Queued, as a window hears the other only after the call that told it has returned.
+void link(PillWindowHost &pill, MainWindowHost &main, Host &host)
+{
+    constexpr auto later = Qt::QueuedConnection;
+    QObject::connect(&host, &Host::dictationRequested, &pill, &PillHost::dictationRequested, later);
+    QObject::connect(&main, &MainWindowHost::shortcutChangeAnnounced, &pill, &PillHost::shortcutChanged, later);
+    QObject::connect(&pill, &PillWindowHost::shortcutAnnounced, &main, &DesktopAdapter::shortcutTakenUp, later);
+    QObject::connect(&pill, &PillWindowHost::sessionExpiredAnnounced, &main, &DesktopAdapter::sessionExpired, later);
+    QObject::connect(
+        &pill, &PillWindowHost::keptClipsChangedAnnounced, &main, &DesktopAdapter::keptClipsChanged, later);
+}
+
+} // namespace
+
+Windows::Windows(Host &host, Shared shared)
+    : m_pillHost(host)
+    , m_mainHost(host, shared.store, shared.keptClips)
+    , m_pill(m_pillHost, shared.store, shared.keptClips, shared.transport)
+    , m_main(
+          m_mainHost, host.windows().window(host::mainWindowLabel)->rootObject(), shared.transport, shared.appearance)
+{
+    link(m_pillHost, m_mainHost, host);
+}
+
+} // namespace parlora::app
