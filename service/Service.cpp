@@ -173,6 +173,12 @@ void Service::configureServer()
     // An answer goes out in several writes; with Nagle on, the last waited some 40 ms for the
     // client's delayed acknowledgement.
     m_server.set_tcp_nodelay(true);
+    // Not the library's SO_REUSEPORT, which let a second service share the port: this lets a new
+    // run bind over the connections in TIME_WAIT that the port's last holder left, and no more.
+    m_server.set_socket_options([](socket_t socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
 
     // Runs before the body is read.
     m_server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &response) {
