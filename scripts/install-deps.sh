@@ -33,6 +33,8 @@ packages=(
   minisign openssl
   # what a screen reader talks to, for the accessibility tests
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  # a desktop portal, as most desktops have, which the tests' private session buses must not start
+  xdg-desktop-portal xdg-desktop-portal-gtk
 )
 
 missing=()

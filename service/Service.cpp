@@ -80,6 +80,26 @@ bool bodyWithoutLength(const httplib::Request &request)
     return bodyExpected && !request.has_header("Content-Length");
 }
 
+// The library ends a connection only when the client asked for that or an answer failed to go out,
+// and adds its Keep-Alive header otherwise: the answer goes out whole and then reports a failure.
+void closeAfter(httplib::Response &response)
+{
+    response.headers.erase("Keep-Alive");
+    response.headers.erase("Connection");
+    response.set_header("Connection", "close");
+    if (response.body.empty())
+        return;
+    auto body = std::make_shared<const std::string>(std::move(response.body));
+    response.body.clear();
+    const std::string type = response.get_header_value("Content-Type");
+    response.headers.erase("Content-Type");
+    response.set_content_provider(
+        body->size(), type, [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+            sink.write(body->data() + offset, length);
+            return false;
+        });
+}
+
 // The run's name in the data folder, which only the folder's owner can read: a program that took
 // the port first cannot know it.
 std::optional<std::string> writeInstanceFile(const std::filesystem::path &file, const std::string &instance)
@@ -153,6 +173,12 @@ void Service::configureServer()
     // An answer goes out in several writes; with Nagle on, the last waited some 40 ms for the
     // client's delayed acknowledgement.
     m_server.set_tcp_nodelay(true);
+    // Not the library's SO_REUSEPORT, which let a second service share the port: this lets a new
+    // run bind over the connections in TIME_WAIT that the port's last holder left, and no more.
+    m_server.set_socket_options([](socket_t socket) {
+        const int on = 1;
+        ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
 
     // Runs before the body is read.
     m_server.set_pre_routing_handler([](const httplib::Request &request, httplib::Response &response) {
@@ -162,6 +188,10 @@ void Service::configureServer()
         response.set_header("Connection", "close");
         sendError(response, { 411, "length_required", "Send the request body with its length (Content-Length).", {} });
         return httplib::Server::HandlerResponse::Handled;
+    });
+    m_server.set_post_routing_handler([](const httplib::Request &, httplib::Response &response) {
+        if (response.get_header_value("Connection") == "close")
+            closeAfter(response);
     });
 
     // Called for every answer of 400 and above: the server's own (bad request line, unknown

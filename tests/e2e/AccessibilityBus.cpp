@@ -7,10 +7,8 @@ namespace parlora::test {
 
 bool AccessibilityBus::start()
 {
-    if (!m_sessionBus.start("dbus-daemon", { "--session", "--nofork", "--print-address=1" })
-        || !waitUntil([&] { return !m_sessionBus.linesAfter("unix:").isEmpty(); }))
+    if (!m_sessionBus.start())
         return false;
-    m_address = "unix:" + m_sessionBus.linesAfter("unix:").constFirst();
     m_launcher.setEnvironment(withBus(QProcessEnvironment::systemEnvironment()));
     if (!m_launcher.start("/usr/libexec/at-spi-bus-launcher", { "--launch-immediately" }))
         return false;
@@ -24,7 +22,7 @@ bool AccessibilityBus::start()
 
 QProcessEnvironment AccessibilityBus::withBus(QProcessEnvironment environment) const
 {
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", m_address);
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", m_sessionBus.address());
     return environment;
 }
 

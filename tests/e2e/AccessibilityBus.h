@@ -2,6 +2,7 @@
 
 #include "tests/e2e/AccessibleTree.h"
 #include "tests/e2e/WatchedProcess.h"
+#include "tests/support/PrivateSessionBus.h"
 
 #include <QProcessEnvironment>
 
@@ -9,8 +10,8 @@
 
 namespace parlora::test {
 
-// What a screen reader talks to, private to one test: a session bus and the accessibility bus that
-// its launcher starts. Both end with the object.
+// What a screen reader talks to, private to one test: a session bus that starts no service, and the
+// accessibility bus that its launcher (started here) starts. Both end with the object.
 class AccessibilityBus
 {
 public:
@@ -20,14 +21,13 @@ public:
     QProcessEnvironment clientEnvironment() const;
     // The tree of process `pid`'s application; none while it is not (yet) on the bus.
     std::optional<AccessibleTree> treeOf(qint64 pid) const;
-    std::string transcript() const { return m_sessionBus.transcript() + '\n' + m_launcher.transcript(); }
+    std::string transcript() const { return m_launcher.transcript(); }
 
 private:
     QProcessEnvironment withBus(QProcessEnvironment environment) const;
 
-    WatchedProcess m_sessionBus;
+    PrivateSessionBus m_sessionBus;
     WatchedProcess m_launcher;
-    QString m_address;
 };
 
 } // namespace parlora::test

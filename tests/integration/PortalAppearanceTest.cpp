@@ -1,14 +1,16 @@
 #include "src/platform/Appearance.h"
 #include "tests/integration/StandInPortal.h"
 #include "tests/support/Await.h"
+#include "tests/support/PrivateSessionBus.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 
 #include <gtest/gtest.h>
 
-// Runs on a private session bus of its own (dbus-run-session). The stand-in portal answers on the
-// test's thread, so a source that waited for the portal would wait out the bus's timeout.
+// Runs on a session bus of its own that starts no service, so that a portal the machine has
+// installed never answers in the stand-in's place. The stand-in portal answers on the test's
+// thread, so a source that waited for the portal would wait out the bus's timeout.
 
 using namespace parlora;
 using namespace parlora::platform;
@@ -33,6 +35,15 @@ class PortalAppearanceTest : public ::testing::Test
 {
 public:
     ~PortalAppearanceTest() override { qunsetenv("PARLORA_APPEARANCE"); }
+
+    // Before the first use of the session bus, which Qt then keeps for the process.
+    static void SetUpTestSuite()
+    {
+        bus = std::make_unique<PrivateSessionBus>();
+        ASSERT_TRUE(bus->start());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toUtf8());
+    }
+    static void TearDownTestSuite() { bus.reset(); }
 
 protected:
     // Counts its changes from the start.
@@ -59,6 +70,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return answered; }));
     }
 
+    static inline std::unique_ptr<PrivateSessionBus> bus;
     StandInPortal portal;
     int changes = 0;
 };

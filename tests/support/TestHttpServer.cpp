@@ -5,6 +5,8 @@
 #include <QSslServer>
 #include <QTcpSocket>
 
+#include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -54,6 +56,14 @@ void acknowledgeAtOnce(const QTcpSocket &socket)
     setsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
 }
 
+// A test must not go on to talk to whatever holds the port.
+void listen(QTcpServer &server, quint16 port)
+{
+    if (!server.listen(QHostAddress::LocalHost, port))
+        ADD_FAILURE() << "the test's HTTP server cannot listen on 127.0.0.1:" << port << ": "
+                      << server.errorString().toStdString();
+}
+
 } // namespace
 
 TestResponse TestResponse::json(int status, const QByteArray &body, const QByteArray &reason)
@@ -65,7 +75,7 @@ TestHttpServer::TestHttpServer(Handler handler)
     : m_server(std::make_unique<QTcpServer>()), m_handler(std::move(handler))
 {
     connect(m_server.get(), &QTcpServer::newConnection, this, [this] { acceptPending(); });
-    m_server->listen(QHostAddress::LocalHost);
+    listen(*m_server, 0);
 }
 
 TestHttpServer::TestHttpServer(TlsIdentity identity, Handler handler, quint16 port) : m_handler(std::move(handler))
@@ -78,7 +88,7 @@ TestHttpServer::TestHttpServer(TlsIdentity identity, Handler handler, quint16 po
     // A TLS connection is pending only once its handshake is done.
     connect(server.get(), &QSslServer::pendingConnectionAvailable, this, [this] { acceptPending(); });
     m_server = std::move(server);
-    m_server->listen(QHostAddress::LocalHost, port);
+    listen(*m_server, port);
 }
 
 QByteArray TestHttpServer::baseUrl() const

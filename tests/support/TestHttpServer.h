@@ -47,7 +47,8 @@ public:
     using Handler = std::function<TestResponse(const RecordedRequest &)>;
 
     explicit TestHttpServer(Handler handler = {});
-    // Serves HTTPS as `identity`, on `port` when one is given (an address built into a program).
+    // Serves HTTPS as `identity`, on `port` when one is given (an address built into a program). A
+    // port it cannot have fails the test.
     explicit TestHttpServer(TlsIdentity identity, Handler handler = {}, quint16 port = 0);
     QByteArray baseUrl() const; // "http://127.0.0.1:<port>", or "https://..."
     void setHandler(Handler handler) { m_handler = std::move(handler); }

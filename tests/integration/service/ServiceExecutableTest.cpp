@@ -3,11 +3,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +49,28 @@ unsigned mode(const QString &path)
     struct stat info {
     };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// Starts the service and waits for it to say where it listens: the port, or 0 when it did not.
+int startService(QProcess &process, const QStringList &arguments)
+{
+    process.start(PARLORA_SERVICE_EXECUTABLE, arguments);
+    QString announced;
+    while (!announced.contains('\n') && process.waitForReadyRead(10'000))
+        announced += process.readAllStandardOutput();
+    const QRegularExpressionMatch port
+        = QRegularExpression("listening on http://127\\.0\\.0\\.1:(\\d+)").match(announced);
+    EXPECT_TRUE(port.hasMatch()) << announced.toStdString() << process.readAllStandardError().toStdString();
+    return port.hasMatch() ? port.captured(1).toInt() : 0;
+}
+
+void terminate(QProcess &process)
+{
+    process.terminate();
+    // The recognisers finish loading their models first, which takes long under sanitizers.
+    ASSERT_TRUE(process.waitForFinished(90'000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 TEST(ServiceExecutableTest, ExplainsItsOptions)
@@ -88,15 +115,10 @@ TEST(ServiceExecutableTest, ServesFromAPrivateDataFolderUntilTerminated)
     QTemporaryDir dir;
     const QString data = dir.filePath("made/for/service");
     QProcess process;
-    process.start(PARLORA_SERVICE_EXECUTABLE, { "--port", "0", "--data-dir", data, "--weekly-word-limit", "7" });
-    QString announced;
-    while (!announced.contains('\n') && process.waitForReadyRead(10'000))
-        announced += process.readAllStandardOutput();
-    const QRegularExpressionMatch port
-        = QRegularExpression("listening on http://127\\.0\\.0\\.1:(\\d+)").match(announced);
-    ASSERT_TRUE(port.hasMatch()) << announced.toStdString();
+    const int port = startService(process, { "--port", "0", "--data-dir", data, "--weekly-word-limit", "7" });
+    ASSERT_NE(port, 0);
 
-    httplib::Client http("127.0.0.1", port.captured(1).toInt());
+    httplib::Client http("127.0.0.1", port);
     auto signedUp = http.Post(
         "/v1/auth/register", R"({"email":"ada@example.org","password":"correct horse"})", "application/json");
     ASSERT_TRUE(signedUp);
@@ -120,11 +142,59 @@ TEST(ServiceExecutableTest, ServesFromAPrivateDataFolderUntilTerminated)
     EXPECT_EQ(nlohmann::json::parse(health->body).value("instance", ""), named) << health->body;
     EXPECT_EQ(mode(data + "/instance"), 0600U);
 
-    process.terminate();
-    // The recognisers finish loading their models first, which takes long under sanitizers.
-    ASSERT_TRUE(process.waitForFinished(90'000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
+    terminate(process);
+}
+
+TEST(ServiceExecutableTest, ASecondServiceOnTheSamePortEndsAtOnceWithOneClearLine)
+{
+    QTemporaryDir dir;
+    QProcess first;
+    const int port = startService(first, { "--port", "0", "--data-dir", dir.filePath("first") });
+    ASSERT_NE(port, 0);
+
+    const Outcome second = runService({ "--port", QString::number(port), "--data-dir", dir.filePath("second") });
+    EXPECT_EQ(second.exitCode, 1) << second.output.toStdString();
+    EXPECT_EQ(second.errors.count('\n'), 1) << second.errors.toStdString();
+    EXPECT_TRUE(second.errors.contains("cannot listen on 127.0.0.1:" + QString::number(port)))
+        << second.errors.toStdString();
+    terminate(first);
+}
+
+// Connections that the side holding the port closed first wait in TIME_WAIT for a minute.
+TEST(ServiceExecutableTest, TakesOverAPortRightAfterItsLastHolderEnded)
+{
+    QTemporaryDir dir;
+    const auto byTheService = [&] {
+        QProcess earlier;
+        const int port = startService(earlier, { "--port", "0", "--data-dir", dir.filePath("earlier") });
+        // The library's client asks the service to close the connection after its answer.
+        EXPECT_TRUE(httplib::Client("127.0.0.1", port).Get("/v1/health"));
+        terminate(earlier);
+        return port;
+    };
+    // Like most servers, Qt's sets SO_REUSEADDR on the port it listens on.
+    const auto byAnotherProgram = [] {
+        QTcpServer server;
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+        EXPECT_TRUE(server.waitForNewConnection(5000));
+        std::unique_ptr<QTcpSocket> accepted(server.nextPendingConnection());
+        accepted->close();
+        EXPECT_TRUE(client.state() == QAbstractSocket::UnconnectedState || client.waitForDisconnected(5000));
+        return int(server.serverPort());
+    };
+    const std::pair<const char *, std::function<int()>> holders[]
+        = { { "the service", byTheService }, { "another program", byAnotherProgram } };
+    for (const auto &[holder, leavePort] : holders) {
+        const int port = leavePort();
+        ASSERT_NE(port, 0) << holder;
+        QProcess process;
+        EXPECT_EQ(startService(process, { "--port", QString::number(port), "--data-dir", dir.filePath("later") }), port)
+            << "after " << holder;
+        if (process.state() == QProcess::Running)
+            terminate(process);
+    }
 }
 
 } // namespace

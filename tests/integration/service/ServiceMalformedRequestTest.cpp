@@ -8,6 +8,17 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace parlora::test;
 using namespace std::string_literals;
 
@@ -93,6 +104,74 @@ long residentKib()
             return line.mid(6).trimmed().split(' ').first().toLong();
     }
     return -1;
+}
+
+struct Pushed {
+    std::string answer;
+    bool ended = false; // by the service, before the client was done sending
+};
+
+// Sends `head` on a connection of its own, then `chunk` up to `times` times for as long as the
+// service takes it, and reads what comes back until the service ends the connection (or the
+// client has sent everything and heard nothing more for a second).
+Pushed pushBody(int port, const std::string &head, const std::string &chunk, int times)
+{
+    Pushed pushed;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    if (fd < 0 || (connected != 0 && errno != EINPROGRESS)) {
+        ADD_FAILURE() << "cannot connect: " << std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return pushed;
+    }
+    // What is sent: the head, then the chunk over and over.
+    const std::size_t total = head.size() + chunk.size() * std::size_t(times);
+    std::size_t sent = 0;
+    const auto pending = [&]() -> std::string_view {
+        if (sent < head.size())
+            return std::string_view(head).substr(sent);
+        return std::string_view(chunk).substr((sent - head.size()) % chunk.size());
+    };
+    bool writable = true;
+    bool closed = false;
+    while (!closed) {
+        const bool sending = writable && sent < total;
+        pollfd ready { fd, short(POLLIN | (sending ? POLLOUT : 0)), 0 };
+        if (::poll(&ready, 1, sending ? 10'000 : 1'000) <= 0)
+            break;
+        if (ready.revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[64 * 1024];
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got > 0)
+                pushed.answer.append(buffer, std::size_t(got));
+            else
+                closed = got == 0 || errno != EAGAIN;
+        }
+        if (sending && (ready.revents & POLLOUT)) {
+            const std::string_view next = pending();
+            const ssize_t wrote = ::send(fd, next.data(), std::min(next.size(), total - sent), MSG_NOSIGNAL);
+            if (wrote > 0)
+                sent += std::size_t(wrote);
+            else if (errno != EAGAIN)
+                writable = false; // the service reset the connection; what it sent is still to be read
+        }
+    }
+    pushed.ended = (closed || !writable) && sent < total;
+    ::close(fd);
+    return pushed;
+}
+
+int answersIn(const std::string &received)
+{
+    int count = 0;
+    for (std::size_t at = received.find("HTTP/1.1 "); at != std::string::npos; at = received.find("HTTP/1.1 ", at + 1))
+        ++count;
+    return count;
 }
 
 struct BadRequest {
@@ -260,36 +339,27 @@ TEST_F(ServiceMalformedRequestTest, ABodyWithoutItsLengthIsRefusedBeforeItIsRead
 {
     struct Case {
         const char *name;
-        QByteArray head;
-        QByteArray chunk;
+        std::string head;
+        std::string chunk;
     };
-    const QByteArray megabyte(qsizetype(1024) * 1024, 'x');
+    const std::string megabyte(kib * kib, 'x');
     const Case cases[] = {
         { "chunked",
             "POST /v1/auth/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
             "Transfer-Encoding: chunked\r\n\r\n",
-            QByteArray::number(megabyte.size(), 16) + "\r\n" + megabyte + "\r\n" },
+            QByteArray::number(qsizetype(megabyte.size()), 16).toStdString() + "\r\n" + megabyte + "\r\n" },
         { "no length", "PUT /v1/dictionary HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n\r\n", megabyte },
     };
     const long before = residentKib();
     for (const Case &c : cases) {
-        QTcpSocket socket;
-        socket.connectToHost("127.0.0.1", static_cast<quint16>(service.port()));
-        ASSERT_TRUE(socket.waitForConnected(5000)) << c.name;
-        socket.write(c.head);
-        // Up to 100 MB, for as long as the service takes it.
-        QByteArray answer;
-        for (int sent = 0; sent < 100 && socket.state() == QAbstractSocket::ConnectedState && answer.isEmpty();
-             ++sent) {
-            socket.write(c.chunk);
-            socket.waitForBytesWritten(1000);
-            if (socket.waitForReadyRead(sent == 0 ? 5000 : 10))
-                answer += socket.readAll();
-        }
-        while (!answer.endsWith('}') && socket.waitForReadyRead(5000))
-            answer += socket.readAll();
-        EXPECT_TRUE(answer.startsWith("HTTP/1.1 411")) << c.name << ": " << answer.left(200).toStdString();
-        EXPECT_TRUE(answer.contains(R"("error":"length_required")")) << c.name;
+        const Pushed pushed = pushBody(service.port(), c.head, c.chunk, 100);
+        EXPECT_TRUE(pushed.answer.starts_with("HTTP/1.1 411")) << c.name << ": " << pushed.answer.substr(0, 200);
+        EXPECT_NE(pushed.answer.find(R"("error":"length_required")"), std::string::npos) << c.name;
+        // What is left of the body is never read as further requests.
+        EXPECT_TRUE(pushed.ended) << c.name << ": the service kept the connection open";
+        EXPECT_EQ(answersIn(pushed.answer), 1) << c.name << ": " << pushed.answer.substr(0, 1000);
+        EXPECT_EQ(pushed.answer.find("Keep-Alive"), std::string::npos)
+            << c.name << ": " << pushed.answer.substr(0, 1000);
     }
     EXPECT_LT(residentKib() - before, 16 * 1024) << "the service kept what it was sent";
 
