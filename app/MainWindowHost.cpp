@@ -12,9 +12,9 @@ namespace {
 // File work: kept off the user-interface thread, answered back on the owner's.
 template <typename T>
 void withLoginItems(Host &host, QObject *owner, Callback<T, HostError> done,
-    std::function<Result<T, QString>(const host::LoginItems &)> work)
+    std::function<Result<T, QString>(const platform::LoginItems &)> work)
 {
-    const host::LoginItems *loginItems = host.loginItems();
+    const platform::LoginItems *loginItems = host.loginItems();
     if (!loginItems) {
         done(err(HostError { HostError::Kind::unavailable,
             QStringLiteral("Launch at login is not available in this version of Parlora") }));
@@ -65,7 +65,7 @@ void MainWindowHost::ensureMicPermission(Callback<bool, HostError> done)
 
 bool MainWindowHost::mac() const
 {
-    return macKeyNames;
+    return m_host.desktop().macKeyNames();
 }
 
 QString MainWindowHost::current() const
@@ -81,13 +81,13 @@ void MainWindowHost::choose(const QString &accelerator, std::function<void(Short
 void MainWindowHost::get(Callback<bool, HostError> done)
 {
     withLoginItems<bool>(
-        m_host, this, std::move(done), [](const host::LoginItems &loginItems) { return loginItems.status(); });
+        m_host, this, std::move(done), [](const platform::LoginItems &loginItems) { return loginItems.status(); });
 }
 
 void MainWindowHost::set(bool on, Callback<Done, HostError> done)
 {
     withLoginItems<Done>(m_host, this, std::move(done),
-        [on](const host::LoginItems &loginItems) { return on ? loginItems.enable() : loginItems.disable(); });
+        [on](const platform::LoginItems &loginItems) { return on ? loginItems.enable() : loginItems.disable(); });
 }
 
 } // namespace parlora::app

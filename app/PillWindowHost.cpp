@@ -15,7 +15,7 @@ PillWindowHost::PillWindowHost(Host &host, QObject *parent) : PillHost(parent), 
 
 bool PillWindowHost::mac() const
 {
-    return macKeyNames;
+    return m_host.desktop().macKeyNames();
 }
 
 void PillWindowHost::registerShortcut(

@@ -1,5 +1,6 @@
 // The parlora executable: joins the native host (src/) and the pages' logic (ui/), which know
 // nothing of each other.
+#include "app/DesktopChoice.h"
 #include "app/Windows.h"
 #include "base/BuildConfig.h"
 #include "src/app/CommandLine.h"
@@ -8,10 +9,9 @@
 #include "src/host/instance/InstanceGuard.h"
 #include "src/host/instance/InstanceSocketPath.h"
 #include "src/host/instance/SingleInstance.h"
-#include "src/host/login/LoginItems.h"
 #include "src/host/windows/WindowLabels.h"
 #include "src/platform/Appearance.h"
-#include "src/platform/DesktopSession.h"
+#include "src/platform/LoginItems.h"
 #include "src/updater/install/BundlePath.h"
 #include "src/updater/install/FeedInstaller.h"
 #include "src/updater/install/NewCopy.h"
@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
     if (claim.outcome == host::InstanceClaim::Outcome::handedOver)
         return 0;
 
-    platform::preferXWaylandWindows();
+    app::preferXWaylandWindows();
     // Widgets, because the tray icon and its menu are Qt Widgets classes.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(build::productName));
@@ -100,6 +100,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<AppearanceSource> appearance = platform::createAppearanceSource();
 
     app::StartupHooks hooks;
+    hooks.desktop = app::chooseDesktop();
     if (claim.listener) {
         hooks.serveLaterLaunches
             = [&claim](host::StateRegistry &state, std::function<void(app::LaunchRequest)> answerLaunch) {
@@ -107,7 +108,7 @@ int main(int argc, char *argv[])
               };
     }
     hooks.dictationAtStart = request.dictation;
-    hooks.createLoginItems = host::createLoginItems;
+    hooks.createLoginItems = [desktop = hooks.desktop.get()] { return desktop->createLoginItems(); };
     // Read before an update moves the running bundle away.
     const QString executable = QCoreApplication::applicationFilePath();
     hooks.createUpdateInstaller

@@ -3,7 +3,6 @@
 #include "src/app/Logging.h"
 #include "src/host/shortcuts/GlobalShortcutService.h"
 #include "src/host/windows/WindowLabels.h"
-#include "src/platform/PasteKeys.h"
 #include "src/tray/ShowMain.h"
 #include "src/tray/UpdateLabel.h"
 
@@ -31,13 +30,15 @@ std::function<void(LaunchRequest)> answerLaunchFromAnyThread(Host &host)
     };
 }
 
-// The window table, with the main window hidden at start when `hideMain`.
-std::vector<host::WindowDefinition> windowsAtStart(bool hideMain)
+// The window table, with the main window hidden at start when `hideMain`, and the windows that
+// must never take the focus unmanaged where the desktop needs that.
+std::vector<host::WindowDefinition> windowsAtStart(bool hideMain, const platform::Desktop &desktop)
 {
     std::vector<host::WindowDefinition> table = host::windowTable();
     for (host::WindowDefinition &definition : table) {
         if (hideMain && definition.label == host::mainWindowLabel)
             definition.visibleAtStart = false;
+        definition.unmanaged = desktop.unmanagedUnfocusableWindows() && !definition.focusable && !definition.inTaskbar;
     }
     return table;
 }
@@ -69,8 +70,10 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
     // First, so that launches waiting since this one claimed the instance are answered soonest.
     if (hooks.serveLaterLaunches)
         hooks.serveLaterLaunches(host->m_state, answerLaunchFromAnyThread(*host));
+    host->m_desktop = std::move(hooks.desktop);
+    host->m_clipboard = std::make_unique<host::SystemClipboard>(*host->m_desktop);
     // The pill's controller registers its own shortcut.
-    host->m_shortcuts = host::createGlobalShortcuts();
+    host->m_shortcuts = host::createGlobalShortcuts(*host->m_desktop);
     if (hooks.createLoginItems) {
         auto loginItems = hooks.createLoginItems();
         if (!loginItems)
@@ -78,8 +81,8 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
                 StartupStop { 1, QStringLiteral("launch at login can't be set up: %1").arg(loginItems.error()) });
         host->m_loginItems = std::move(loginItems).value();
     }
-    host->m_paste = std::make_unique<paste::PasteService>(
-        host->m_runtime.blocking(), paste::PasteKeyboard { platform::focusedPasteChord, platform::pressPasteKeys });
+    host->m_paste
+        = std::make_unique<paste::PasteService>(host->m_runtime.blocking(), paste::PasteKeyboard::of(*host->m_desktop));
     auto pending = std::make_shared<updater::Pending>();
     host->m_state.manage(pending);
     host->m_updates = std::make_unique<updater::UpdateService>(std::move(pending),
@@ -99,7 +102,7 @@ Host::~Host() = default;
 
 Result<Done, QString> Host::openWindows()
 {
-    const std::vector<host::WindowDefinition> table = windowsAtStart(m_dictationAtStart.has_value());
+    const std::vector<host::WindowDefinition> table = windowsAtStart(m_dictationAtStart.has_value(), *m_desktop);
     if (auto created = m_windows.create(table, m_assets); !created)
         return created;
     for (const host::WindowDefinition &definition : table)

@@ -5,12 +5,12 @@
 #include "src/app/CommandLine.h"
 #include "src/app/WindowEventHandler.h"
 #include "src/host/clipboard/SystemClipboard.h"
-#include "src/host/login/LoginItems.h"
 #include "src/host/shortcuts/GlobalShortcuts.h"
 #include "src/host/state/StateRegistry.h"
 #include "src/host/windows/AssetSet.h"
 #include "src/host/windows/QuickWindows.h"
 #include "src/paste/PasteService.h"
+#include "src/platform/LoginItems.h"
 #include "src/tray/Tray.h"
 #include "src/updater/UpdateService.h"
 
@@ -23,6 +23,8 @@ namespace parlora::app {
 
 // The host services that start-up takes from elsewhere, in the order it sets them up.
 struct StartupHooks {
+    // The backends of the desktop session, chosen by the caller.
+    std::unique_ptr<platform::Desktop> desktop;
     // Serving later launches, set up before anything else exists. The launch was claimed as the
     // running copy before the application opened the display, since a later launch must end
     // without one. It gets the answer to a later launch's request (callable from any thread) and
@@ -30,7 +32,7 @@ struct StartupHooks {
     std::function<void(host::StateRegistry &state, std::function<void(LaunchRequest)> answerLaunch)> serveLaterLaunches;
     // The login-items service; failing to make one fails start-up. Unset: none, and its operations
     // fail with a text saying so.
-    std::function<Result<std::unique_ptr<host::LoginItems>, QString>()> createLoginItems;
+    std::function<Result<std::unique_ptr<platform::LoginItems>, QString>()> createLoginItems;
     // The pages' logic, made once the windows exist; the host keeps them until it ends, before
     // the windows.
     std::function<std::vector<std::unique_ptr<QObject>>(class Host &host)> createPages;
@@ -79,11 +81,12 @@ public:
     host::StateRegistry &state() { return m_state; }
     host::QuickWindows &windows() { return m_windows; }
     host::GlobalShortcuts &shortcuts() { return *m_shortcuts; }
-    host::Clipboard &clipboard() { return m_clipboard; }
+    host::Clipboard &clipboard() { return *m_clipboard; }
+    const platform::Desktop &desktop() const { return *m_desktop; }
     paste::PasteService &paste() { return *m_paste; }
     updater::UpdateService &updates() { return *m_updates; }
     // None where this build has no launch-at-login mechanism.
-    const host::LoginItems *loginItems() const { return m_loginItems.get(); }
+    const platform::LoginItems *loginItems() const { return m_loginItems.get(); }
     // Where file work of the windows' hosts runs, off the user-interface thread.
     QThreadPool &tasks() { return m_runtime.tasks(); }
     // Null until the windows are open.
@@ -97,9 +100,10 @@ private:
     Host() = default;
 
     host::StateRegistry m_state;
+    std::unique_ptr<platform::Desktop> m_desktop;
     std::unique_ptr<host::GlobalShortcuts> m_shortcuts;
-    std::unique_ptr<host::LoginItems> m_loginItems;
-    host::SystemClipboard m_clipboard;
+    std::unique_ptr<platform::LoginItems> m_loginItems;
+    std::unique_ptr<host::SystemClipboard> m_clipboard;
     WindowEventHandler m_windowEvents;
     host::AssetSet m_assets;
     host::QuickWindows m_windows;

@@ -9,22 +9,22 @@ namespace {
 struct EmptySnapshot {
 };
 // What the clipboard held before the paste: its text, else its image, else nothing.
-using Snapshot = std::variant<QString, RgbaImage, EmptySnapshot>;
+using Snapshot = std::variant<QString, platform::RgbaImage, EmptySnapshot>;
 
-Snapshot takeSnapshot(AppClip &clip)
+Snapshot takeSnapshot(platform::AppClip &clip)
 {
     if (std::optional<QString> text = clip.readText())
         return *std::move(text);
-    if (std::optional<RgbaImage> image = clip.readImage())
+    if (std::optional<platform::RgbaImage> image = clip.readImage())
         return *std::move(image);
     return EmptySnapshot {};
 }
 
-Result<Done, QString> restore(AppClip &clip, const Snapshot &snapshot)
+Result<Done, QString> restore(platform::AppClip &clip, const Snapshot &snapshot)
 {
     if (const auto *text = std::get_if<QString>(&snapshot))
         return clip.writeText(*text);
-    if (const auto *image = std::get_if<RgbaImage>(&snapshot))
+    if (const auto *image = std::get_if<platform::RgbaImage>(&snapshot))
         return clip.writeImage(*image);
     return clip.clear();
 }
@@ -32,7 +32,7 @@ Result<Done, QString> restore(AppClip &clip, const Snapshot &snapshot)
 } // namespace
 
 Result<Done, HostError> pasteWith(
-    const QString &text, std::chrono::milliseconds pause, AppClip &clip, const PressPaste &pressPaste)
+    const QString &text, std::chrono::milliseconds pause, platform::AppClip &clip, const PressPaste &pressPaste)
 {
     const Snapshot snapshot = takeSnapshot(clip);
     if (auto written = clip.writeText(text); !written)

@@ -1,25 +1,17 @@
 #include "src/paste/PasteService.h"
 
-#include "src/paste/QtAppClip.h"
-#include "src/paste/WaylandAppClip.h"
-#include "src/platform/DesktopSession.h"
-
 #include <memory>
 
 namespace parlora::paste {
-namespace {
 
-std::unique_ptr<AppClip> clipFor(PasteChord chord, std::stop_token closing)
+PasteKeyboard PasteKeyboard::of(const platform::Desktop &desktop)
 {
-    // Our windows may run through XWayland, whose clipboard the Wayland apps need not see.
-    if (platform::waylandSession())
-        return std::make_unique<WaylandAppClip>();
-    // Shift+Insert pastes the primary selection, so the text goes there and that comes back.
-    return std::make_unique<QtAppClip>(
-        std::move(closing), chord == PasteChord::shiftInsert ? QClipboard::Selection : QClipboard::Clipboard);
+    return {
+        [&desktop] { return desktop.focusedPasteChord(); },
+        [&desktop](PasteChord chord) { return desktop.pressPasteKeys(chord); },
+        [&desktop](PasteChord chord, std::stop_token closing) { return desktop.appClip(chord, std::move(closing)); },
+    };
 }
-
-} // namespace
 
 PasteService::PasteService(QThreadPool &blockingPool, PasteKeyboard keyboard, std::chrono::milliseconds pause)
     : m_pool(blockingPool), m_keyboard(std::move(keyboard)), m_pause(pause)
@@ -37,7 +29,7 @@ void PasteService::pasteText(const QString &text, Callback<Done, PasteFailure> d
         [text, done = std::move(done), closing = m_closing.get_token(), keyboard = m_keyboard, pause = m_pause] {
             const PasteChord chord = keyboard.focusedChord();
             Result<Done, HostError> pasted
-                = pasteWith(text, pause, *clipFor(chord, closing), [&] { return keyboard.press(chord); });
+                = pasteWith(text, pause, *keyboard.clipboard(chord, closing), [&] { return keyboard.press(chord); });
             if (pasted)
                 done(Done {});
             else

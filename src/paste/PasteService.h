@@ -3,6 +3,7 @@
 #include "base/Async.h"
 #include "base/PasteChord.h"
 #include "src/paste/PasteSequence.h"
+#include "src/platform/Desktop.h"
 
 #include <QThreadPool>
 
@@ -10,14 +11,18 @@
 
 namespace parlora::paste {
 
-// The paste chord of the focused app, and the keys that press a chord there; both block.
+// The paste chord of the focused app, the keys that press a chord there (both block), and the
+// clipboard it pastes from with that chord.
 struct PasteKeyboard {
     std::function<PasteChord()> focusedChord;
     std::function<Result<Done, HostError>(PasteChord)> press;
+    std::function<std::unique_ptr<platform::AppClip>(PasteChord, std::stop_token closing)> clipboard;
+
+    // The desktop session's, which must outlive every paste.
+    static PasteKeyboard of(const platform::Desktop &desktop);
 };
 
-// Runs paste sequences on the host's pool for blocking work, with the system clipboard (the
-// primary selection for an app that pastes only that) and the given paste keys.
+// Runs paste sequences on the host's pool for blocking work, with the given keys and clipboard.
 class PasteService
 {
 public:

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 namespace parlora::platform {
 
 // System-wide key combinations, named by accelerator texts such as "CommandOrControl+Shift+Space".
@@ -25,8 +23,5 @@ public:
 signals:
     void activated(const QString &accelerator, parlora::KeyState state);
 };
-
-// The backend of the running desktop session, or none where global keys can't be had.
-std::unique_ptr<GlobalHotkeys> createGlobalHotkeys();
 
 } // namespace parlora::platform

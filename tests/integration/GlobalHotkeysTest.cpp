@@ -1,6 +1,5 @@
-#include "src/platform/GlobalHotkeys.h"
-
 #include "src/platform/x11/X11Accelerator.h"
+#include "src/platform/x11/X11GlobalHotkeys.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
@@ -40,7 +39,7 @@ class GlobalHotkeysTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        hotkeys = createGlobalHotkeys();
+        hotkeys = x11::createGlobalHotkeys();
         ASSERT_TRUE(hotkeys);
         QObject::connect(hotkeys.get(), &GlobalHotkeys::activated, [this](const QString &accelerator, KeyState state) {
             if (accelerator == marker)

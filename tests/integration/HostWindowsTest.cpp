@@ -1,7 +1,8 @@
 #include "app/PillWindowHost.h"
 #include "src/app/Host.h"
-#include "src/host/login/LoginItems.h"
 #include "src/host/windows/WindowLabels.h"
+#include "src/platform/LoginItems.h"
+#include "src/platform/x11/X11Desktop.h"
 #include "src/tray/UpdateItem.h"
 #include "src/tray/UpdateLabel.h"
 #include "tests/support/Await.h"
@@ -47,6 +48,8 @@ protected:
     void open(StartupHooks hooks)
     {
         const bool mainAtStart = !hooks.dictationAtStart;
+        if (!hooks.desktop)
+            hooks.desktop = platform::createX11Desktop();
         auto started = Host::start(std::move(hooks));
         ASSERT_TRUE(started.ok()) << started.error().message.toStdString();
         m_host = std::move(started).value();
@@ -225,8 +228,9 @@ TEST_F(HostWindows, SetUpdateLabelChangesTheItemFromAnyThread)
 TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
 {
     auto started = Host::start(StartupHooks {
+        .desktop = platform::createX11Desktop(),
         .serveLaterLaunches = {},
-        .createLoginItems = []() -> Result<std::unique_ptr<host::LoginItems>, QString> {
+        .createLoginItems = []() -> Result<std::unique_ptr<platform::LoginItems>, QString> {
             return err(QStringLiteral("the executable's path can't be resolved"));
         },
         .createPages = {},
@@ -243,9 +247,10 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
     std::function<void(LaunchRequest)> answerLaunch;
     m_host.reset();
     open(StartupHooks {
+        .desktop = {},
         .serveLaterLaunches
         = [&](host::StateRegistry &, std::function<void(LaunchRequest)> answer) { answerLaunch = std::move(answer); },
-        .createLoginItems = host::createLoginItems,
+        .createLoginItems = [] { return platform::createX11Desktop()->createLoginItems(); },
         .createPages = {},
         .createUpdateInstaller = {},
         .restartAfterUpdate = {},
@@ -259,7 +264,7 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
     listener->wait();
 
     // The login-items service made at start-up writes the real autostart entry.
-    const host::LoginItems *loginItems = m_host->loginItems();
+    const platform::LoginItems *loginItems = m_host->loginItems();
     ASSERT_TRUE(loginItems);
     ASSERT_TRUE(loginItems->status().ok()) << loginItems->status().error().toStdString();
     EXPECT_FALSE(loginItems->status().value());
@@ -273,6 +278,7 @@ TEST_F(HostWindows, ALaterLaunchsDictationActionGoesToThePillAndLeavesTheMainWin
     std::function<void(LaunchRequest)> answerLaunch;
     m_host.reset();
     open(StartupHooks {
+        .desktop = {},
         .serveLaterLaunches
         = [&](host::StateRegistry &, std::function<void(LaunchRequest)> answer) { answerLaunch = std::move(answer); },
         .createLoginItems = {},
@@ -296,6 +302,7 @@ TEST_F(HostWindows, ADictationActionAskedAtStartComesOnceThePagesListenAndTheMai
 {
     m_host.reset();
     open(StartupHooks {
+        .desktop = {},
         .serveLaterLaunches = {},
         .createLoginItems = {},
         .createPages = pillHearingActions(),
@@ -314,6 +321,7 @@ TEST_F(HostWindows, TheUpdateItemChecksAndInstallsWithTheInstallerGivenAtStartUp
     int restarts = 0;
     m_host.reset();
     open(StartupHooks {
+        .desktop = {},
         .serveLaterLaunches = {},
         .createLoginItems = {},
         .createPages = {},

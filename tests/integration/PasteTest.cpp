@@ -1,6 +1,6 @@
 #include "src/paste/PasteService.h"
-#include "src/paste/QtAppClip.h"
-#include "src/platform/PasteKeys.h"
+#include "src/platform/x11/QtAppClip.h"
+#include "src/platform/x11/X11Desktop.h"
 #include "tests/support/Await.h"
 #include "tests/support/DesktopTools.h"
 #include "tests/support/QtPrinters.h"
@@ -23,7 +23,8 @@ using namespace parlora::test;
 namespace {
 
 // The keyboard the app uses: the chord comes from the focused window's class.
-const paste::PasteKeyboard systemKeyboard { platform::focusedPasteChord, platform::pressPasteKeys };
+const std::unique_ptr<platform::Desktop> x11Desktop = platform::createX11Desktop();
+const paste::PasteKeyboard systemKeyboard = paste::PasteKeyboard::of(*x11Desktop);
 
 // The paste target, started and focused, with its printed field contents and the keys it got.
 class PasteTarget
@@ -211,16 +212,17 @@ TEST_F(PasteTest, ThePasteKeysWaitForTheUserToLetGoOfModifiers)
         ASSERT_TRUE(waitUntil([&] { return target.keys().contains(c.pressed); })) << c.key;
         // The user lets go a moment after the paste keys are due.
         paste::PasteService patient(blockingPool,
-            { platform::focusedPasteChord,
+            { systemKeyboard.focusedChord,
                 [&held](PasteChord chord) {
                     std::thread user([&held] {
                         std::this_thread::sleep_for(std::chrono::milliseconds(150));
                         held.release();
                     });
-                    auto pressed = platform::pressPasteKeys(chord);
+                    auto pressed = systemKeyboard.press(chord);
                     user.join();
                     return pressed;
-                } },
+                },
+                systemKeyboard.clipboard },
             targetPatience);
         ASSERT_TRUE(paste(patient, "typed").ok()) << c.key;
         ASSERT_TRUE(target.gotPasteKeys()) << c.key;
@@ -266,7 +268,7 @@ TEST_F(PasteTest, AClipboardTerminalGetsTheTextThroughCtrlShiftV)
 {
     QGuiApplication::clipboard()->setText("the user's");
     TerminalTarget terminal("lxterminal", { "--no-remote" });
-    ASSERT_EQ(platform::focusedPasteChord(), PasteChord::ctrlShiftV);
+    ASSERT_EQ(systemKeyboard.focusedChord(), PasteChord::ctrlShiftV);
 
     auto result = paste(service, "echo dictated into a terminal");
     ASSERT_TRUE(result.ok()) << result.error().error.message.toStdString();
@@ -280,7 +282,7 @@ TEST_F(PasteTest, XtermGetsTheTextThroughThePrimarySelectionWhichComesBack)
     QGuiApplication::clipboard()->setText("the user's clipboard");
     QGuiApplication::clipboard()->setText("the user's selection", QClipboard::Selection);
     TerminalTarget terminal("xterm");
-    ASSERT_EQ(platform::focusedPasteChord(), PasteChord::shiftInsert);
+    ASSERT_EQ(systemKeyboard.focusedChord(), PasteChord::shiftInsert);
 
     auto result = paste(service, "ls -l");
     ASSERT_TRUE(result.ok()) << result.error().error.message.toStdString();
@@ -301,7 +303,7 @@ TEST(QtAppClip, AHandOffGivenUpNeverRunsLater)
         return false;
     });
     worker = std::thread([&quitting] {
-        paste::QtAppClip clip(quitting.get_token());
+        platform::QtAppClip clip(quitting.get_token());
         EXPECT_FALSE(clip.writeText(QStringLiteral("written by a worker long gone")).ok());
     });
     ASSERT_TRUE(waitUntil([&] { return !worker.joinable(); }));
@@ -325,16 +327,16 @@ TEST_F(PasteTest, WithoutSyntheticKeysTheTextStaysOnTheClipboard)
 
 TEST(PasteSequence, ACopyMadeDuringThePauseIsKept)
 {
-    struct RecordingClip final : paste::AppClip {
+    struct RecordingClip final : platform::AppClip {
         QString text = "before";
         std::optional<QString> readText() override { return text; }
-        std::optional<paste::RgbaImage> readImage() override { return std::nullopt; }
+        std::optional<platform::RgbaImage> readImage() override { return std::nullopt; }
         Result<Done, QString> writeText(const QString &t) override
         {
             text = t;
             return Done {};
         }
-        Result<Done, QString> writeImage(const paste::RgbaImage &) override { return Done {}; }
+        Result<Done, QString> writeImage(const platform::RgbaImage &) override { return Done {}; }
         Result<Done, QString> clear() override { return Done {}; }
     } clip;
     const auto userCopies = [&clip]() -> Result<Done, HostError> {

@@ -1,7 +1,8 @@
-#include "src/host/login/DesktopEntry.h"
-#include "src/host/login/LaunchAgent.h"
-#include "src/host/login/LaunchAgentPlist.h"
-#include "src/host/login/XdgAutostart.h"
+#include "src/platform/linux/DesktopEntry.h"
+#include "src/platform/linux/XdgAutostart.h"
+#include "src/platform/linux/XdgLoginItems.h"
+#include "src/platform/mac/LaunchAgent.h"
+#include "src/platform/mac/LaunchAgentPlist.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@
 #include <optional>
 
 using namespace parlora;
-using namespace parlora::host;
+using namespace parlora::platform;
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(LoginItemsTest, LaunchAgentCreatesOnlyTheLaunchAgentsFolder)
 TEST_F(LoginItemsTest, TheRunningExecutableIsTheProgramThatStarts)
 {
     ScopedVariable configured("XDG_CONFIG_HOME", root.path() + "/config");
-    auto items = createLoginItems();
+    auto items = createXdgLoginItems();
     ASSERT_TRUE(items);
     ASSERT_TRUE(items.value()->enable());
     const QString executable = QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();

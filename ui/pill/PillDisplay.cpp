@@ -1,5 +1,7 @@
 #include "ui/pill/PillDisplay.h"
 
+#include "ui/pill/Logging.h"
+
 namespace parlora {
 
 PillDisplay::PillDisplay(PillHost &host) : m_host(host)
@@ -10,7 +12,9 @@ PillDisplay::PillDisplay(PillHost &host) : m_host(host)
 
 void PillDisplay::show(const PillStatus &status)
 {
-    m_host.render(statusText(status, m_host.mac()));
+    const QString text = statusText(status, m_host.mac());
+    qCDebug(lcPill) << "status:" << text;
+    m_host.render(text);
 }
 
 void PillDisplay::settle(const PillStatus &status)

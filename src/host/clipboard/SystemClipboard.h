@@ -1,15 +1,21 @@
 #pragma once
 
 #include "src/host/clipboard/Clipboard.h"
+#include "src/platform/Desktop.h"
 
 namespace parlora::host {
 
-// The desktop's clipboard through Qt, on the user-interface thread; in a Wayland session through
-// wl-clipboard, which answers at once.
+// The clipboard other apps paste from, in the desktop session the program runs in.
 class SystemClipboard final : public Clipboard
 {
 public:
+    // `desktop` must outlive this object.
+    explicit SystemClipboard(const platform::Desktop &desktop) : m_desktop(desktop) { }
+
     Result<Done, QString> writeText(const QString &text) override;
+
+private:
+    const platform::Desktop &m_desktop;
 };
 
 } // namespace parlora::host

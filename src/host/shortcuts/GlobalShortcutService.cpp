@@ -5,9 +5,9 @@
 
 namespace parlora::host {
 
-std::unique_ptr<GlobalShortcuts> createGlobalShortcuts()
+std::unique_ptr<GlobalShortcuts> createGlobalShortcuts(const platform::Desktop &desktop)
 {
-    if (auto hotkeys = platform::createGlobalHotkeys())
+    if (auto hotkeys = desktop.createGlobalHotkeys())
         return std::make_unique<PlatformShortcuts>(std::move(hotkeys));
     return std::make_unique<UnavailableShortcuts>();
 }

@@ -2,7 +2,6 @@
 
 #include "base/BuildConfig.h"
 #include "src/host/windows/WindowLabels.h"
-#include "src/platform/DesktopSession.h"
 
 namespace parlora::host {
 
@@ -36,10 +35,9 @@ const std::vector<WindowDefinition> &windowTable()
 
 Qt::WindowFlags windowFlags(const WindowDefinition &definition)
 {
-    // A Wayland compositor's X11 window manager gives the focus to every window it maps, whatever
-    // the window asks, and the paste keys would then land in ours. A tooltip is not managed, and
-    // the compositor gives it no focus.
-    if (!definition.focusable && !definition.inTaskbar && platform::waylandSession())
+    // A tooltip is not managed, and gets no focus from a window manager that would otherwise give
+    // it one whatever the window asks; the paste keys would then land in ours.
+    if (definition.unmanaged)
         return Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     // A tool window is kept out of the taskbar by the window manager.
     Qt::WindowFlags flags = definition.inTaskbar ? Qt::Window : Qt::Tool;

@@ -21,6 +21,9 @@ struct WindowDefinition {
     bool resizable = true;
     bool alwaysOnTop = false;
     bool inTaskbar = true;
+    // Left unmanaged by the window manager (a tooltip), for a window that must never take the
+    // focus where the window manager would give it anyway.
+    bool unmanaged = false;
 };
 
 // The program's windows in the order they are created: `main`, then `pill`.

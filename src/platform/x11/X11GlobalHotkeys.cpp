@@ -282,10 +282,6 @@ bool X11GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *mess
     }
 }
 
-} // namespace parlora::platform::x11
-
-namespace parlora::platform {
-
 std::unique_ptr<GlobalHotkeys> createGlobalHotkeys()
 {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -295,7 +291,7 @@ std::unique_ptr<GlobalHotkeys> createGlobalHotkeys()
     }
     xcb_connection_t *connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    return std::make_unique<x11::X11GlobalHotkeys>(connection, root);
+    return std::make_unique<X11GlobalHotkeys>(connection, root);
 }
 
-} // namespace parlora::platform
+} // namespace parlora::platform::x11

@@ -8,6 +8,8 @@
 
 #include <xcb/xcb.h>
 
+#include <memory>
+
 namespace parlora::platform::x11 {
 
 // Passive key grabs on the root window, read from Qt's own X connection.
@@ -43,5 +45,9 @@ private:
     QHash<std::uint32_t, xcb_keycode_t> m_keycodes; // keysym -> first keycode that types it
     std::uint16_t m_numLockMask = 0;
 };
+
+// The X11 grab on the display we run on (XWayland's under Wayland, which reaches its windows only),
+// or none when that display is no X11 one.
+std::unique_ptr<GlobalHotkeys> createGlobalHotkeys();
 
 } // namespace parlora::platform::x11

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "src/platform/PasteKeys.h"
+#include "base/HostError.h"
+#include "base/PasteChord.h"
+#include "base/Result.h"
 
 namespace parlora::platform::x11 {
 

@@ -26,13 +26,6 @@ inline const QString settingsChangedEvent = QStringLiteral("parlora://settings-c
 inline const QString shortcutResultEvent = QStringLiteral("parlora://shortcut-result");
 } // namespace shortcuts
 
-// Whether texts name the Mac keys (Cmd, Option).
-#ifdef Q_OS_MACOS
-inline constexpr bool macKeyNames = true;
-#else
-inline constexpr bool macKeyNames = false;
-#endif
-
 // The accelerator as shown to the user, e.g. "Ctrl+Shift+Space".
 QString displayAccelerator(const QString &accelerator, bool mac);
 

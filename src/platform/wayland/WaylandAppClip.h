@@ -1,8 +1,8 @@
 #pragma once
 
-#include "src/paste/AppClip.h"
+#include "src/platform/AppClip.h"
 
-namespace parlora::paste {
+namespace parlora::platform {
 
 // The Wayland clipboard through wl-clipboard's tools: wl-paste reads it, and wl-copy owns it
 // from a process of its own, which keeps serving it after we are gone. Blocks; use it on a worker.
@@ -16,4 +16,4 @@ public:
     Result<Done, QString> clear() override;
 };
 
-} // namespace parlora::paste
+} // namespace parlora::platform

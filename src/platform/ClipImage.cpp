@@ -1,6 +1,6 @@
-#include "src/paste/ClipImage.h"
+#include "src/platform/ClipImage.h"
 
-namespace parlora::paste {
+namespace parlora::platform {
 
 std::optional<RgbaImage> rgbaOf(const QImage &image)
 {
@@ -23,4 +23,4 @@ Result<QImage, QString> imageOf(const RgbaImage &image)
     return view.copy();
 }
 
-} // namespace parlora::paste
+} // namespace parlora::platform

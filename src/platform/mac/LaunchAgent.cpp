@@ -1,10 +1,10 @@
-#include "src/host/login/LaunchAgent.h"
+#include "src/platform/mac/LaunchAgent.h"
 
 #include "base/BuildConfig.h"
-#include "src/host/login/HomeDirectory.h"
-#include "src/host/login/LaunchAgentPlist.h"
+#include "src/platform/HomeDirectory.h"
+#include "src/platform/mac/LaunchAgentPlist.h"
 
-namespace parlora::host {
+namespace parlora::platform {
 
 LaunchAgent::LaunchAgent(QString programPath)
     : LoginItemFile(std::move(programPath), QString::fromUtf8(build::productName) + ".plist", FolderCreation::lastOnly)
@@ -23,4 +23,4 @@ QByteArray LaunchAgent::content() const
     return launchAgentPlist(QString::fromUtf8(build::productName), { programPath() });
 }
 
-} // namespace parlora::host
+} // namespace parlora::platform

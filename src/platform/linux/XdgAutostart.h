@@ -1,8 +1,8 @@
 #pragma once
 
-#include "src/host/login/LoginItemFile.h"
+#include "src/platform/LoginItemFile.h"
 
-namespace parlora::host {
+namespace parlora::platform {
 
 // Linux and other XDG desktops: an autostart entry in $XDG_CONFIG_HOME/autostart (default
 // ~/.config/autostart) that starts the program.
@@ -16,4 +16,4 @@ protected:
     QByteArray content() const override;
 };
 
-} // namespace parlora::host
+} // namespace parlora::platform

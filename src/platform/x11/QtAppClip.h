@@ -1,12 +1,12 @@
 #pragma once
 
-#include "src/paste/AppClip.h"
+#include "src/platform/AppClip.h"
 
 #include <QClipboard>
 
 #include <stop_token>
 
-namespace parlora::paste {
+namespace parlora::platform {
 
 // The system clipboard, or the primary selection, through QClipboard. Every call is carried out on the application's
 // thread, which must stay free meanwhile: on X11 that thread serves the clipboard to other apps.
@@ -32,4 +32,4 @@ private:
     QClipboard::Mode m_mode;
 };
 
-} // namespace parlora::paste
+} // namespace parlora::platform

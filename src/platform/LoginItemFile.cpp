@@ -1,7 +1,7 @@
-#include "src/host/login/LoginItemFile.h"
+#include "src/platform/LoginItemFile.h"
 
 #include "base/WholeFile.h"
-#include "src/host/login/Logging.h"
+#include "src/platform/Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace parlora::host {
+namespace parlora::platform {
 namespace {
 
 std::filesystem::path nativePath(const QString &path)
@@ -116,4 +116,4 @@ Result<Done, QString> LoginItemFile::removeFile() const
     return Done {};
 }
 
-} // namespace parlora::host
+} // namespace parlora::platform

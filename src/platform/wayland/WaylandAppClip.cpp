@@ -1,11 +1,11 @@
-#include "src/paste/WaylandAppClip.h"
+#include "src/platform/wayland/WaylandAppClip.h"
 
-#include "src/paste/ClipImage.h"
+#include "src/platform/ClipImage.h"
 #include "src/platform/ToolProcess.h"
 
 #include <QBuffer>
 
-namespace parlora::paste {
+namespace parlora::platform {
 namespace {
 
 const QString copyTool = QStringLiteral("wl-copy");
@@ -63,4 +63,4 @@ Result<Done, QString> WaylandAppClip::clear()
     return copy({ "--clear" });
 }
 
-} // namespace parlora::paste
+} // namespace parlora::platform

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "src/host/login/LoginItems.h"
+#include "src/platform/LoginItems.h"
 
-namespace parlora::host {
+namespace parlora::platform {
 
 // Launch at login through one file that the desktop reads when the user logs in: on while the
 // file exists, whatever it holds.
@@ -36,4 +36,4 @@ private:
     FolderCreation m_folderCreation;
 };
 
-} // namespace parlora::host
+} // namespace parlora::platform

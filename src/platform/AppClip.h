@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace parlora::paste {
+namespace parlora::platform {
 
 struct RgbaImage {
     QByteArray rgba; // 8-bit RGBA, rows without padding
@@ -27,4 +27,4 @@ public:
     virtual Result<Done, QString> clear() = 0;
 };
 
-} // namespace parlora::paste
+} // namespace parlora::platform

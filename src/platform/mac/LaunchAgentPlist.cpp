@@ -1,6 +1,6 @@
-#include "src/host/login/LaunchAgentPlist.h"
+#include "src/platform/mac/LaunchAgentPlist.h"
 
-namespace parlora::host {
+namespace parlora::platform {
 namespace {
 
 QString stringElement(QString text)
@@ -37,4 +37,4 @@ QByteArray launchAgentPlist(const QString &label, const QStringList &programArgu
     return lines.join('\n').toUtf8();
 }
 
-} // namespace parlora::host
+} // namespace parlora::platform

@@ -1,10 +1,10 @@
-#include "src/host/login/DesktopEntry.h"
+#include "src/platform/linux/DesktopEntry.h"
 
 #include <QStringList>
 
 #include <algorithm>
 
-namespace parlora::host {
+namespace parlora::platform {
 namespace {
 
 // Characters that force an Exec argument into double quotes.
@@ -71,4 +71,4 @@ QByteArray autostartEntry(const QString &name, const QString &programPath)
     return (lines.join('\n') + '\n').toUtf8();
 }
 
-} // namespace parlora::host
+} // namespace parlora::platform

@@ -1,12 +1,12 @@
-#include "src/host/login/XdgAutostart.h"
+#include "src/platform/linux/XdgAutostart.h"
 
 #include "base/BuildConfig.h"
-#include "src/host/login/DesktopEntry.h"
-#include "src/host/login/HomeDirectory.h"
+#include "src/platform/HomeDirectory.h"
+#include "src/platform/linux/DesktopEntry.h"
 
 #include <QDir>
 
-namespace parlora::host {
+namespace parlora::platform {
 
 XdgAutostart::XdgAutostart(QString programPath)
     : LoginItemFile(
@@ -30,4 +30,4 @@ QByteArray XdgAutostart::content() const
     return autostartEntry(QString::fromUtf8(build::productName), programPath());
 }
 
-} // namespace parlora::host
+} // namespace parlora::platform

@@ -1,4 +1,4 @@
-#include "src/host/login/HomeDirectory.h"
+#include "src/platform/HomeDirectory.h"
 
 #include <QFile>
 
@@ -8,7 +8,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace parlora::host {
+namespace parlora::platform {
 
 std::optional<QString> homeDirectory()
 {
@@ -28,4 +28,4 @@ std::optional<QString> homeDirectory()
     return QFile::decodeName(found->pw_dir);
 }
 
-} // namespace parlora::host
+} // namespace parlora::platform

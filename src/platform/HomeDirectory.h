@@ -4,9 +4,9 @@
 
 #include <optional>
 
-namespace parlora::host {
+namespace parlora::platform {
 
 // The user's home directory: $HOME, else the account's entry in the user database.
 std::optional<QString> homeDirectory();
 
-} // namespace parlora::host
+} // namespace parlora::platform

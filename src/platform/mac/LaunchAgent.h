@@ -1,8 +1,8 @@
 #pragma once
 
-#include "src/host/login/LoginItemFile.h"
+#include "src/platform/LoginItemFile.h"
 
-namespace parlora::host {
+namespace parlora::platform {
 
 // macOS: a per-user launch agent, ~/Library/LaunchAgents/<product>.plist, run at login.
 class LaunchAgent final : public LoginItemFile
@@ -15,4 +15,4 @@ protected:
     QByteArray content() const override;
 };
 
-} // namespace parlora::host
+} // namespace parlora::platform

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace parlora::host {
+namespace parlora::platform {
 
 // Starting the program when the user logs in. Failures are texts shown to the user as they stand.
 class LoginItems
@@ -24,4 +24,4 @@ public:
 // own path can't be resolved.
 Result<std::unique_ptr<LoginItems>, QString> createLoginItems();
 
-} // namespace parlora::host
+} // namespace parlora::platform

@@ -1,14 +1,14 @@
-#include "src/paste/QtAppClip.h"
+#include "src/platform/x11/QtAppClip.h"
 
 #include "base/UiThread.h"
-#include "src/paste/ClipImage.h"
+#include "src/platform/ClipImage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
-namespace parlora::paste {
+namespace parlora::platform {
 namespace {
 
 const QString closing = QStringLiteral("Parlora is quitting.");
@@ -71,4 +71,4 @@ Result<Done, QString> QtAppClip::clear()
     return change([mode = m_mode](QClipboard &clipboard) { clipboard.clear(mode); });
 }
 
-} // namespace parlora::paste
+} // namespace parlora::platform

@@ -1,5 +1,0 @@
-#pragma once
-
-#include "base/LogCategory.h"
-
-PARLORA_LOG_CATEGORY(lcLogin, "login")
