@@ -2,7 +2,7 @@
 
 #include "src/app/Host.h"
 #include "ui/core/audio/Timekeeper.h"
-#include "ui/core/shortcuts/ShortcutCatalog.h"
+#include "ui/core/settings/Preferences.h"
 
 #include <QThreadPool>
 
@@ -70,7 +70,7 @@ bool MainWindowHost::mac() const
 
 QString MainWindowHost::current() const
 {
-    return readShortcut(m_store);
+    return Preferences(m_store).shortcut();
 }
 
 void MainWindowHost::choose(const QString &accelerator, std::function<void(ShortcutChoice)> done)

@@ -83,9 +83,7 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
     }
     host->m_paste
         = std::make_unique<paste::PasteService>(host->m_runtime.blocking(), paste::PasteKeyboard::of(*host->m_desktop));
-    auto pending = std::make_shared<updater::Pending>();
-    host->m_state.manage(pending);
-    host->m_updates = std::make_unique<updater::UpdateService>(std::move(pending),
+    host->m_updates = std::make_unique<updater::UpdateService>(std::make_shared<updater::Pending>(),
         updater::UpdateServiceParts {
             .makeInstaller = installerFactoryOrNone(std::move(hooks.createUpdateInstaller), host->m_runtime.blocking()),
             .setLabel = [state = &host->m_state](const QString &text) { tray::setUpdateLabel(*state, text); },

@@ -149,7 +149,7 @@ TEST_F(ServiceClientTest, RequestShapesOfTheOtherOperations)
     c.getDictionary([](auto) {});
     c.putDictionary({ "Parlora", "Kubernetes" }, [](auto) {});
     c.settings([](auto) {});
-    c.updateSettings({ { "save_audio", false } }, [](auto) {});
+    c.updateSettings(PrivacySettings { .saveAudio = false }, [](auto) {});
     c.deleteRecordings([](auto) {});
     c.deleteHistory([](auto) {});
     c.registerAccount("x@y.z", "pw", [](auto) {});

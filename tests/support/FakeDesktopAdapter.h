@@ -2,6 +2,7 @@
 
 #include "tests/support/FakeTimekeeper.h"
 #include "ui/core/keptclips/KeptClipStore.h"
+#include "ui/core/settings/Preferences.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/core/shortcuts/ShortcutCatalog.h"
 #include "ui/main/DesktopAdapter.h"
@@ -73,7 +74,7 @@ public:
 
 private:
     bool mac() const override { return false; }
-    QString current() const override { return readShortcut(m_store); }
+    QString current() const override { return m_preferences.shortcut(); }
     void choose(const QString &accelerator, std::function<void(ShortcutChoice)> done) override
     {
         m_chooser.choose(accelerator, std::move(done));
@@ -98,6 +99,7 @@ private:
 
     QTemporaryDir m_dir;
     SettingsStore m_store { m_dir.path() + "/settings.json" };
+    Preferences m_preferences { m_store };
     FakeUpdates m_updates;
     ShortcutChooser m_chooser { *this, time };
 };

@@ -1,6 +1,7 @@
 #include "ui/core/settings/DictationOptions.h"
 
 #include "tests/support/QtPrinters.h"
+#include "ui/core/settings/Preferences.h"
 #include "ui/core/settings/SettingsStore.h"
 
 #include <QTemporaryDir>
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(ResolveOptions, NothingStoredGivesTheDefaults)
 {
-    const DictationOptions options = resolveOptions(store, catalog(false, true));
+    const DictationOptions options = resolveOptions(Preferences(store), catalog(false, true));
     EXPECT_EQ(options.tone, "neutral");
     EXPECT_EQ(options.language, "en");
     EXPECT_FALSE(options.translate);
@@ -57,17 +58,17 @@ TEST_F(ResolveOptions, StoredChoicesAreCheckedAgainstTheCatalog)
     store.set("parlora.tone", "formal");
     store.set("parlora.language", "de");
     store.set("parlora.translate", "true");
-    DictationOptions options = resolveOptions(store, catalog(true, true));
+    DictationOptions options = resolveOptions(Preferences(store), catalog(true, true));
     EXPECT_EQ(options.tone, "formal");
     EXPECT_EQ(options.language, "de");
     EXPECT_TRUE(options.translate);
 
-    EXPECT_FALSE(resolveOptions(store, catalog(true, false)).translate);
-    EXPECT_FALSE(resolveOptions(store, std::nullopt).translate);
+    EXPECT_FALSE(resolveOptions(Preferences(store), catalog(true, false)).translate);
+    EXPECT_FALSE(resolveOptions(Preferences(store), std::nullopt).translate);
 
     store.set("parlora.tone", "Formal");
     store.set("parlora.translate", "yes");
-    options = resolveOptions(store, catalog(true, true));
+    options = resolveOptions(Preferences(store), catalog(true, true));
     EXPECT_EQ(options.tone, "neutral") << "tones are matched exactly";
     EXPECT_FALSE(options.translate);
 }

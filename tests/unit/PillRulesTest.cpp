@@ -1,4 +1,5 @@
 #include "tests/support/QtPrinters.h"
+#include "ui/core/settings/Preferences.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/core/shortcuts/ShortcutCatalog.h"
 #include "ui/pill/GestureTracker.h"
@@ -74,21 +75,14 @@ TEST(ShortcutCatalog, ReadsOnlyExactCatalogEntries)
 {
     QTemporaryDir dir;
     SettingsStore store(dir.path() + "/settings.json");
-    EXPECT_EQ(readShortcut(store), "CommandOrControl+Shift+Space");
+    EXPECT_EQ(Preferences(store).shortcut(), "CommandOrControl+Shift+Space");
     store.set("parlora.shortcut", "Alt+Shift+D");
-    EXPECT_EQ(readShortcut(store), "Alt+Shift+D");
+    EXPECT_EQ(Preferences(store).shortcut(), "Alt+Shift+D");
     for (const char *invalid : { "alt+shift+d", "Alt + Shift + D", "Ctrl+Q", "" }) {
         store.set("parlora.shortcut", invalid);
-        EXPECT_EQ(readShortcut(store), "CommandOrControl+Shift+Space") << invalid;
+        EXPECT_EQ(Preferences(store).shortcut(), "CommandOrControl+Shift+Space") << invalid;
         EXPECT_EQ(store.get("parlora.shortcut"), invalid) << "the stored text is left alone";
     }
-}
-
-TEST(ShortcutCatalog, ResultPayloadNamesTheReasonOnlyOnFailure)
-{
-    EXPECT_EQ(shortcutResult("F8", true), (QJsonObject { { "accelerator", "F8" }, { "ok", true } }));
-    EXPECT_EQ(
-        shortcutResult("F8", false), (QJsonObject { { "accelerator", "F8" }, { "ok", false }, { "reason", "taken" } }));
 }
 
 TEST(PillStatus, FormatsElapsedTime)

@@ -182,6 +182,20 @@ TEST_F(ControlsCardTest, SwitchesChangeAtOnceAndSaveRecordingsRevertsWhenTheServ
     EXPECT_EQ(userMessage(failures.first()), "Something went wrong on the server.");
 }
 
+TEST_F(ControlsCardTest, TheLoadedSettingArrivingAfterTheUsersToggleLeavesTheToggle)
+{
+    // The service holds "on"; the user turns the switch off before its answer is in.
+    answers["GET /v1/me/settings"] = TestResponse::json(200, R"({"save_audio":true})");
+    ControlsCard card({ client, store, [this](const Error &error) { failures.append(error); } });
+    card.load();
+    card.setSaveRecordings(false);
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("PATCH /v1/me/settings").size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return card.languageEnabled(); }));
+    test::runFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(card.saveRecordings());
+    EXPECT_TRUE(failures.isEmpty());
+}
+
 class ShortcutCardTest : public ::testing::Test
 {
 protected:

@@ -2,7 +2,6 @@
 #include "tests/support/FakeMicrophone.h"
 #include "tests/support/FakeTimekeeper.h"
 #include "tests/support/WebmProbe.h"
-#include "ui/core/audio/MimeType.h"
 #include "ui/core/audio/OpusWebmEncoder.h"
 
 #include <gtest/gtest.h>
@@ -113,23 +112,6 @@ TEST(WebmWriter, LongStretchesSplitIntoClustersThatBlockOffsetsCanReach)
     ASSERT_EQ(webm.blockTimesMs.size(), size_t(frames));
     EXPECT_EQ(webm.blockTimesMs.back(), 20 * (frames - 1));
     EXPECT_EQ(decodeWithFfmpeg(file).samples.size(), size_t(frames * frameSamples - preSkip));
-}
-
-TEST(MimeType, PicksTheFirstSupportedPreference)
-{
-    struct Case {
-        QStringList supported;
-        QString picked;
-    };
-    const Case cases[] = {
-        { { "audio/webm", "audio/webm;codecs=opus", "audio/mp4" }, "audio/webm;codecs=opus" },
-        { { "audio/mp4", "audio/webm" }, "audio/webm" },
-        { { "audio/mp4", "audio/ogg" }, "audio/mp4" },
-        { { "audio/ogg" }, "" },
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(pickMimeType([&](const QString &type) { return c.supported.contains(type); }), c.picked);
-    EXPECT_EQ(pickMimeType(&OpusWebmEncoder::isTypeSupported), "audio/webm;codecs=opus");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/KeyMigration.h"
+#include "ui/core/settings/Preferences.h"
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/main/DesktopAdapter.h"
@@ -44,7 +45,7 @@ void MainShell::start()
     migrateKeys(store(), keys);
     connect(&m_adapter, &DesktopAdapter::sessionExpired, this, &MainShell::onSessionExpired);
     m_startedUp = true;
-    setToken(store().get(settings_keys::token));
+    setToken(Preferences(store()).token());
 }
 
 MainView MainShell::currentView() const
@@ -99,7 +100,7 @@ void MainShell::selectTab(const QString &tab)
 
 void MainShell::signOut()
 {
-    store().remove(settings_keys::token);
+    Preferences(store()).removeToken();
     m_adapter.keptClips().clear();
     setToken(std::nullopt);
 }
@@ -113,7 +114,7 @@ void MainShell::onSessionExpired(const QString &account)
 
 void MainShell::signIn(const QString &token)
 {
-    store().set(settings_keys::token, token);
+    Preferences(store()).setToken(token);
     m_selectedTab = main_pages::record;
     setToken(token);
 }

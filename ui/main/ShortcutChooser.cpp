@@ -1,8 +1,6 @@
 #include "ui/main/ShortcutChooser.h"
 
-#include "ui/core/settings/SettingsKeys.h"
-#include "ui/core/settings/SettingsStore.h"
-#include "ui/core/shortcuts/ShortcutCatalog.h"
+#include "ui/core/settings/Preferences.h"
 
 namespace parlora {
 
@@ -16,7 +14,7 @@ ShortcutChooser::~ShortcutChooser() = default;
 
 void ShortcutChooser::choose(const QString &accelerator, std::function<void(ShortcutChoice)> done)
 {
-    m_adapter.storage().set(settings_keys::shortcut, accelerator);
+    Preferences(m_adapter.storage()).setShortcut(accelerator);
 
     const quint64 id = m_nextRun++;
     auto &run = m_runs[id];

@@ -2,7 +2,6 @@
 
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/keptclips/KeptClipStore.h"
-#include "ui/core/settings/SettingsStore.h"
 #include "ui/pill/Logging.h"
 
 namespace parlora {
@@ -15,14 +14,14 @@ void ignore(const Result<Done, HostError> &)
 
 DictationController::DictationController(Dependencies dependencies)
     : m_host(dependencies.host)
-    , m_store(dependencies.store)
+    , m_preferences(dependencies.store)
     , m_getApi(std::move(dependencies.getApi))
     , m_createSession(dependencies.createSession ? std::move(dependencies.createSession) : CreateSession(createSession))
     , m_keptClips(dependencies.keptClips)
     , m_gestures(std::move(dependencies.clock))
     , m_display(m_host)
     , m_cancelKey(m_host, [this] { cancel(); })
-    , m_shortcut(m_host, m_store, whenAlive(this, [this](KeyState state) { onShortcut(state); }))
+    , m_shortcut(m_host, m_preferences, whenAlive(this, [this](KeyState state) { onShortcut(state); }))
 { }
 
 DictationController::~DictationController() = default;
@@ -110,8 +109,8 @@ SessionOptions DictationController::sessionOptions(const SignedIn &session, cons
     }
     // Read when the dictation starts, not when the clip is sent.
     auto options = std::make_shared<Eventual<DictationOptions>>();
-    m_catalog->then([&store = m_store, options](const std::optional<LanguageCatalog> &catalog) {
-        options->resolve(resolveOptions(store, catalog));
+    m_catalog->then([preferences = m_preferences, options](const std::optional<LanguageCatalog> &catalog) {
+        options->resolve(resolveOptions(preferences, catalog));
     });
 
     SessionOptions result;

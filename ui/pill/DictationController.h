@@ -5,6 +5,7 @@
 #include "ui/core/recording/RecordingSession.h"
 #include "ui/core/service/ServiceClient.h"
 #include "ui/core/settings/DictationOptions.h"
+#include "ui/core/settings/Preferences.h"
 #include "ui/pill/CancelKey.h"
 #include "ui/pill/DictationShortcut.h"
 #include "ui/pill/GestureTracker.h"
@@ -41,7 +42,7 @@ public:
 
     struct Dependencies {
         PillHost &host;
-        const SettingsStore &store;
+        SettingsStore &store;
         GetApi getApi;
         // createSession() with the system's microphone when empty.
         CreateSession createSession;
@@ -88,7 +89,7 @@ private:
     void setSession(std::unique_ptr<RecordingSession> session);
 
     PillHost &m_host;
-    const SettingsStore &m_store;
+    Preferences m_preferences;
     GetApi m_getApi;
     CreateSession m_createSession;
     KeptClipStore *m_keptClips;

@@ -1,6 +1,6 @@
 #include "ui/pill/DictationShortcut.h"
 
-#include "ui/core/shortcuts/ShortcutCatalog.h"
+#include "ui/core/settings/Preferences.h"
 #include "ui/pill/Logging.h"
 
 namespace parlora {
@@ -11,8 +11,8 @@ void ignore(const Result<Done, HostError> &)
 
 } // namespace
 
-DictationShortcut::DictationShortcut(PillHost &host, const SettingsStore &store, PillHost::ShortcutHandler onKey)
-    : m_host(host), m_store(store), m_onKey(std::move(onKey))
+DictationShortcut::DictationShortcut(PillHost &host, const Preferences &preferences, PillHost::ShortcutHandler onKey)
+    : m_host(host), m_preferences(preferences), m_onKey(std::move(onKey))
 { }
 
 void DictationShortcut::start()
@@ -23,7 +23,7 @@ void DictationShortcut::start()
 
 void DictationShortcut::takeUpStored()
 {
-    const QString accelerator = readShortcut(m_store);
+    const QString accelerator = m_preferences.shortcut();
     change(accelerator, [this, accelerator](bool ok) { m_host.announceShortcut(accelerator, ok); });
 }
 

@@ -9,7 +9,7 @@
 
 namespace parlora {
 
-class SettingsStore;
+class Preferences;
 
 // The one global shortcut that dictates: taken up from the store at start and whenever the main
 // window changes it, each change answered, and the last combination that worked held again
@@ -19,7 +19,7 @@ class DictationShortcut : public QObject
     Q_OBJECT
 
 public:
-    DictationShortcut(PillHost &host, const SettingsStore &store, PillHost::ShortcutHandler onKey);
+    DictationShortcut(PillHost &host, const Preferences &preferences, PillHost::ShortcutHandler onKey);
 
     // Takes up the stored shortcut now and on every settings change, announcing each outcome.
     void start();
@@ -32,7 +32,7 @@ private:
     void settle(const QString &accelerator, bool ok);
 
     PillHost &m_host;
-    const SettingsStore &m_store;
+    const Preferences &m_preferences;
     PillHost::ShortcutHandler m_onKey;
     // The last combination whose registration worked; it is held unless a change is under way.
     std::optional<QString> m_working;

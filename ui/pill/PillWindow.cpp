@@ -3,18 +3,18 @@
 #include "base/BuildConfig.h"
 #include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/service/HttpTransport.h"
-#include "ui/core/settings/SettingsKeys.h"
-#include "ui/core/settings/SettingsStore.h"
+#include "ui/core/settings/Preferences.h"
 
 namespace parlora {
 namespace {
 
 // A client for the token stored now: a sign-in or sign-out takes effect at the next dictation.
-DictationController::GetApi clientForStoredToken(const SettingsStore &store, std::shared_ptr<HttpTransport> transport)
+DictationController::GetApi clientForStoredToken(SettingsStore &store, std::shared_ptr<HttpTransport> transport)
 {
-    return [&store, transport = std::move(transport)]() -> std::optional<DictationController::SignedIn> {
-        std::optional<QString> token = store.get(settings_keys::token);
-        if (!token || token->isEmpty())
+    return [preferences = Preferences(store),
+               transport = std::move(transport)]() -> std::optional<DictationController::SignedIn> {
+        const std::optional<QString> token = preferences.token();
+        if (!token)
             return std::nullopt;
         return DictationController::SignedIn {
             createServiceClient({ defaultServiceBaseUrl(), [token] { return token; }, transport }), accountKey(*token)

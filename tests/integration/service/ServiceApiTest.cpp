@@ -194,7 +194,7 @@ TEST_F(ServiceApiTest, EveryEndpointRefusesAMissingOrWrongToken)
             { "history", failureOf<HistoryList>([&](auto done) { stranger.history(done); }) },
             { "audio", failureOf<AudioData>([&](auto done) { stranger.historyAudio("1", done); }) },
             { "settings", failureOf<Done>([&](auto done) {
-                 stranger.updateSettings({ { "save_audio", false } }, done);
+                 stranger.updateSettings(PrivacySettings { .saveAudio = false }, done);
              }) },
             { "recordings", failureOf<DeletionBatch>([&](auto done) { stranger.deleteRecordings(done); }) },
             { "account", failureOf<DeletionBatch>([&](auto done) { stranger.deleteAccount(done); }) },
@@ -347,7 +347,7 @@ TEST_F(ServiceApiTest, HistoryKeepsTheRecordingForThirtyDays)
     auto settings = call<PrivacySettings>([&](auto done) { user.settings(done); });
     ASSERT_TRUE(settings.ok());
     EXPECT_TRUE(settings.value().saveAudio);
-    ASSERT_TRUE(call<Done>([&](auto done) { user.updateSettings({ { "save_audio", false } }, done); }).ok());
+    ASSERT_TRUE(call<Done>([&](auto done) { user.updateSettings(PrivacySettings { .saveAudio = false }, done); }).ok());
     EXPECT_FALSE(call<PrivacySettings>([&](auto done) { user.settings(done); }).value().saveAudio);
     ASSERT_TRUE(transcribe(user, clip).ok());
 

@@ -7,10 +7,6 @@
 
 namespace parlora {
 
-// Emitted to every window when a clip is kept or removed, so that an open list reads the folder
-// again.
-inline const QString keptClipsChangedEvent = QStringLiteral("parlora://kept-clips-changed");
-
 // What is known of a kept clip without reading its sound.
 struct KeptClip {
     QString id;

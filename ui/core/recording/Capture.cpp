@@ -1,6 +1,5 @@
 #include "ui/core/recording/Capture.h"
 
-#include "ui/core/audio/MimeType.h"
 #include "ui/core/recording/Logging.h"
 
 namespace parlora {
@@ -8,13 +7,12 @@ namespace parlora {
 Result<std::unique_ptr<Capture>, Error> Capture::begin(
     std::shared_ptr<AudioStream> stream, std::shared_ptr<Timekeeper> timekeeper, std::function<void(int)> onTick)
 {
-    const QString picked = pickMimeType(&OpusWebmEncoder::isTypeSupported);
-    auto encoder = OpusWebmEncoder::create(*stream, picked, timekeeper);
+    auto encoder = OpusWebmEncoder::create(*stream, {}, timekeeper);
     if (!encoder.ok()) {
         stream->stop();
         return err(std::move(encoder).error());
     }
-    std::unique_ptr<Capture> capture(new Capture(std::move(stream), std::move(encoder).value(), picked, timekeeper));
+    std::unique_ptr<Capture> capture(new Capture(std::move(stream), std::move(encoder).value(), timekeeper));
     const auto startedAt = capture->m_startedAt;
     capture->m_ticker = timekeeper->every(tickInterval, [timekeeper, startedAt, onTick = std::move(onTick)] {
         const auto elapsed = std::chrono::floor<std::chrono::seconds>(timekeeper->now() - startedAt);
@@ -24,11 +22,10 @@ Result<std::unique_ptr<Capture>, Error> Capture::begin(
     return capture;
 }
 
-Capture::Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder, QString pickedType,
+Capture::Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder,
     std::shared_ptr<Timekeeper> timekeeper)
     : m_stream(std::move(stream))
     , m_encoder(std::move(encoder))
-    , m_pickedType(std::move(pickedType))
     , m_timekeeper(std::move(timekeeper))
     , m_startedAt(m_timekeeper->now())
 {
@@ -54,10 +51,7 @@ void Capture::stop()
 void Capture::finish()
 {
     releaseMicrophone();
-    QString type = m_encoder->mimeType();
-    if (type.isEmpty())
-        type = m_pickedType.isEmpty() ? QStringLiteral("audio/webm") : m_pickedType;
-    m_clip = { m_chunks.join(), type, m_timekeeper->now() - m_startedAt };
+    m_clip = { m_chunks.join(), m_encoder->mimeType(), m_timekeeper->now() - m_startedAt };
     m_chunks.clear();
     m_finished = true;
     qCDebug(lcRecording) << "clip of" << m_clip.bytes.size() << "bytes," << m_clip.mediaType;

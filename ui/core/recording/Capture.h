@@ -26,10 +26,9 @@ public:
     static constexpr std::chrono::milliseconds timeslice { 250 };
     static constexpr std::chrono::milliseconds tickInterval { 250 };
 
-    // Starts recording `stream`: creates the encoder in the preferred format the encoder
-    // supports, notes the start time, starts the timer that calls `onTick` with the whole seconds
-    // since then, and starts the encoder. Fails, with the stream stopped, when the encoder
-    // cannot be made.
+    // Starts recording `stream`: creates the WebM/Opus encoder, notes the start time, starts the timer that calls
+    // `onTick` with the whole seconds since then, and starts the encoder. Fails, with the stream stopped, when the
+    // encoder cannot be made.
     static Result<std::unique_ptr<Capture>, Error> begin(
         std::shared_ptr<AudioStream> stream, std::shared_ptr<Timekeeper> timekeeper, std::function<void(int)> onTick);
 
@@ -53,14 +52,13 @@ signals:
     void finished();
 
 private:
-    Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder, QString pickedType,
+    Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder,
         std::shared_ptr<Timekeeper> timekeeper);
     void finish();
     void releaseMicrophone();
 
     std::shared_ptr<AudioStream> m_stream;
     std::unique_ptr<OpusWebmEncoder> m_encoder;
-    QString m_pickedType;
     std::shared_ptr<Timekeeper> m_timekeeper;
     std::chrono::milliseconds m_startedAt;
     QByteArrayList m_chunks;

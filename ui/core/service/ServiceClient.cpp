@@ -196,8 +196,9 @@ void ServiceClient::settings(Reply<PrivacySettings> done) const
     fetchRecord(request("GET", "/v1/me/settings"), std::move(done));
 }
 
-void ServiceClient::updateSettings(const QJsonObject &patch, Reply<Done> done) const
+void ServiceClient::updateSettings(const PrivacySettings &settings, Reply<Done> done) const
 {
+    const QJsonObject patch { { QStringLiteral("save_audio"), settings.saveAudio } };
     fetch(
         jsonRequest("PATCH", "/v1/me/settings", patch), [](const HttpResponse &) { return Done {}; }, std::move(done));
 }

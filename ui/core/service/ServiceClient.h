@@ -49,7 +49,7 @@ public:
     void history(int limit, Reply<HistoryList> done) const;
     void historyAudio(const QString &id, Reply<AudioData> done) const;
     void settings(Reply<PrivacySettings> done) const;
-    void updateSettings(const QJsonObject &patch, Reply<Done> done) const;
+    void updateSettings(const PrivacySettings &settings, Reply<Done> done) const;
     void deleteRecordings(Reply<DeletionBatch> done) const;
     void deleteHistory(Reply<DeletionBatch> done) const;
     void deleteAccount(Reply<DeletionBatch> done) const;

@@ -1,7 +1,6 @@
 #include "ui/core/settings/DictationOptions.h"
 
-#include "ui/core/settings/SettingsKeys.h"
-#include "ui/core/settings/SettingsStore.h"
+#include "ui/core/settings/Preferences.h"
 
 #include <algorithm>
 
@@ -19,16 +18,12 @@ QString resolveLanguage(const QString &stored, const std::optional<LanguageCatal
     return listed ? stored : fallback;
 }
 
-DictationOptions resolveOptions(const SettingsStore &store, const std::optional<LanguageCatalog> &catalog)
+DictationOptions resolveOptions(const Preferences &preferences, const std::optional<LanguageCatalog> &catalog)
 {
-    const QString storedTone = store.get(settings_keys::tone).value_or(QString());
-    const QString storedLanguage = store.get(settings_keys::language).value_or(QStringLiteral("auto"));
-    const bool translateChosen = store.get(settings_keys::translate) == QLatin1String("true");
-
     DictationOptions options;
-    options.tone = tones::all.contains(storedTone) ? storedTone : tones::neutral;
-    options.language = resolveLanguage(storedLanguage, catalog);
-    options.translate = translateChosen && catalog && catalog->translation;
+    options.tone = preferences.tone();
+    options.language = resolveLanguage(preferences.language(), catalog);
+    options.translate = preferences.translate() && catalog && catalog->translation;
     return options;
 }
 

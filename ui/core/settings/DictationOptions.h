@@ -8,7 +8,7 @@
 
 namespace parlora {
 
-class SettingsStore;
+class Preferences;
 
 namespace tones {
 inline const QString casual = QStringLiteral("casual");
@@ -28,6 +28,6 @@ struct DictationOptions {
 QString resolveLanguage(const QString &stored, const std::optional<LanguageCatalog> &catalog);
 
 // The options of the next transcription, from the stored choices checked against the catalog.
-DictationOptions resolveOptions(const SettingsStore &store, const std::optional<LanguageCatalog> &catalog);
+DictationOptions resolveOptions(const Preferences &preferences, const std::optional<LanguageCatalog> &catalog);
 
 } // namespace parlora

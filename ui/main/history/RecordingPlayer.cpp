@@ -5,16 +5,17 @@
 namespace parlora {
 namespace {
 
-// The GStreamer backend loads a device source only when a file name comes with it.
-QUrl nameHint(const QString &mediaType)
+// The GStreamer backend loads a device source only when a file name comes with it; our clips are
+// all WebM.
+QUrl nameHint()
 {
-    return QUrl(mediaType.contains(QLatin1String("mp4")) ? QStringLiteral("clip.mp4") : QStringLiteral("clip.webm"));
+    return QUrl(QStringLiteral("clip.webm"));
 }
 
 } // namespace
 
 RecordingPlayer::RecordingPlayer(const AudioData &audio, QObject *parent)
-    : QObject(parent), m_bytes(audio.bytes), m_mediaType(audio.mediaType), m_buffer(&m_bytes)
+    : QObject(parent), m_bytes(audio.bytes), m_buffer(&m_bytes)
 {
     m_buffer.open(QIODevice::ReadOnly);
     m_player.setAudioOutput(&m_output);
@@ -30,7 +31,7 @@ RecordingPlayer::RecordingPlayer(const AudioData &audio, QObject *parent)
 
 void RecordingPlayer::start()
 {
-    m_player.setSourceDevice(&m_buffer, nameHint(m_mediaType));
+    m_player.setSourceDevice(&m_buffer, nameHint());
     m_player.play();
 }
 

@@ -29,7 +29,6 @@ signals:
 
 private:
     QByteArray m_bytes;
-    QString m_mediaType;
     QBuffer m_buffer;
     QAudioOutput m_output;
     QMediaPlayer m_player;

@@ -3,6 +3,7 @@
 #include "ui/core/errors/UserMessage.h"
 #include "ui/main/MainPages.h"
 #include "ui/main/privacy/Deletions.h"
+#include "ui/main/privacy/SaveRecordings.h"
 
 #include <QVariantMap>
 
@@ -25,34 +26,24 @@ std::optional<DeletionKind> dataKind(const QString &id)
 } // namespace
 
 PrivacySettingsPage::PrivacySettingsPage(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies))
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
+    , m_saveRecordings(true,
+          sendSaveRecordings(m_dependencies.client, whenAlive(this, [this](const ApiError &error) { fail(error); })))
 {
+    connect(&m_saveRecordings, &OptimisticSwitch::valueChanged, this, &PrivacySettingsPage::changed);
     m_dependencies.client.settings(whenAlive(this, [this](Result<PrivacySettings, ApiError> result) {
         if (!result) {
             fail(result.error());
             return;
         }
-        if (m_switchTurned)
-            return;
-        m_saveRecordings = result.value().saveAudio;
-        emit changed();
+        m_saveRecordings.loaded(result.value().saveAudio);
     }));
 }
 
 void PrivacySettingsPage::setSaveRecordings(bool on)
 {
-    if (on == m_saveRecordings)
-        return;
-    m_saveRecordings = on;
-    m_switchTurned = true;
-    emit changed();
-    m_dependencies.client.updateSettings(
-        { { QStringLiteral("save_audio"), on } }, whenAlive(this, [this, on](Result<Done, ApiError> result) {
-            if (result)
-                return;
-            m_saveRecordings = !on;
-            fail(result.error());
-        }));
+    m_saveRecordings.choose(on);
 }
 
 QString PrivacySettingsPage::confirmation() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/service/ServiceClient.h"
+#include "ui/main/OptimisticSwitch.h"
 #include "ui/main/privacy/BatchedDeletion.h"
 #include "ui/main/privacy/DeletionKinds.h"
 
@@ -53,7 +54,7 @@ public:
 
     explicit PrivacySettingsPage(Dependencies dependencies, QObject *parent = nullptr);
 
-    bool saveRecordings() const { return m_saveRecordings; }
+    bool saveRecordings() const { return m_saveRecordings.value(); }
     // Shown at once; back to the old value when the service refuses it.
     void setSaveRecordings(bool on);
     QString confirmation() const;
@@ -94,9 +95,7 @@ private:
     void fail(const ApiError &error);
 
     Dependencies m_dependencies;
-    bool m_saveRecordings = true;
-    // Set once the user turns the switch, which the loaded value must not undo.
-    bool m_switchTurned = false;
+    OptimisticSwitch m_saveRecordings;
     std::optional<DeletionKind> m_confirmation;
     std::optional<DeletionKind> m_busy;
     bool m_accountFormOpen = false;

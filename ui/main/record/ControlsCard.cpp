@@ -2,19 +2,13 @@
 
 #include "ui/core/locale/LanguageNames.h"
 #include "ui/core/settings/DictationOptions.h"
-#include "ui/core/settings/SettingsKeys.h"
-#include "ui/core/settings/SettingsStore.h"
+#include "ui/main/privacy/SaveRecordings.h"
 
 namespace parlora {
 
 namespace {
 
 const QString autoLanguage = QStringLiteral("auto");
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("true") : QStringLiteral("false");
-}
 
 QVariantMap option(const QString &value, const QString &label)
 {
@@ -24,19 +18,26 @@ QVariantMap option(const QString &value, const QString &label)
 } // namespace
 
 ControlsCard::ControlsCard(Dependencies dependencies, QObject *parent)
-    : QObject(parent), m_dependencies(std::move(dependencies)), m_tone(tones::neutral), m_language(autoLanguage)
-{ }
+    : QObject(parent)
+    , m_dependencies(std::move(dependencies))
+    , m_preferences(m_dependencies.store)
+    , m_tone(m_preferences.tone())
+    , m_language(m_preferences.language())
+    , m_autoCopy(m_preferences.autoCopy())
+    , m_translate(m_preferences.translate())
+    , m_saveRecordings(true, sendSaveRecordings(m_dependencies.client, whenAlive(this, [this](const ApiError &error) {
+        m_dependencies.failed(error);
+    })))
+{
+    connect(&m_saveRecordings, &OptimisticSwitch::valueChanged, this, &ControlsCard::changed);
+}
 
 void ControlsCard::load()
 {
-    const SettingsStore &store = m_dependencies.store;
-    if (const auto tone = store.get(settings_keys::tone); tone && tones::all.contains(*tone))
-        m_tone = *tone;
-    if (const auto autoCopy = store.get(settings_keys::autoCopy))
-        m_autoCopy = *autoCopy == flag(true);
-    if (const auto language = store.get(settings_keys::language); language && !language->isEmpty())
-        m_language = *language;
-    m_translate = store.get(settings_keys::translate) == flag(true);
+    m_tone = m_preferences.tone();
+    m_autoCopy = m_preferences.autoCopy();
+    m_language = m_preferences.language();
+    m_translate = m_preferences.translate();
     emit changed();
 
     m_dependencies.client.languages(whenAlive(this, [this](Result<LanguageCatalog, ApiError> catalog) {
@@ -52,8 +53,7 @@ void ControlsCard::load()
             m_dependencies.failed(settings.error());
             return;
         }
-        m_saveRecordings = settings.value().saveAudio;
-        emit changed();
+        m_saveRecordings.loaded(settings.value().saveAudio);
     }));
 }
 
@@ -84,7 +84,7 @@ void ControlsCard::chooseTone(const QString &tone)
     if (!tones::all.contains(tone))
         return;
     m_tone = tone;
-    m_dependencies.store.set(settings_keys::tone, tone);
+    m_preferences.setTone(tone);
     emit changed();
 }
 
@@ -93,37 +93,27 @@ void ControlsCard::chooseLanguage(const QString &language)
     if (language.isEmpty())
         return;
     m_language = language;
-    m_dependencies.store.set(settings_keys::language, language);
+    m_preferences.setLanguage(language);
     emit changed();
 }
 
 void ControlsCard::setAutoCopy(bool on)
 {
     m_autoCopy = on;
-    m_dependencies.store.set(settings_keys::autoCopy, flag(on));
+    m_preferences.setAutoCopy(on);
     emit changed();
 }
 
 void ControlsCard::setTranslate(bool on)
 {
     m_translate = on;
-    m_dependencies.store.set(settings_keys::translate, flag(on));
+    m_preferences.setTranslate(on);
     emit changed();
 }
 
 void ControlsCard::setSaveRecordings(bool on)
 {
-    const bool before = m_saveRecordings;
-    m_saveRecordings = on;
-    emit changed();
-    m_dependencies.client.updateSettings(
-        { { QStringLiteral("save_audio"), on } }, whenAlive(this, [this, before](Result<Done, ApiError> saved) {
-            if (saved)
-                return;
-            m_saveRecordings = before;
-            emit changed();
-            m_dependencies.failed(saved.error());
-        }));
+    m_saveRecordings.choose(on);
 }
 
 } // namespace parlora

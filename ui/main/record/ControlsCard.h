@@ -2,6 +2,8 @@
 
 #include "ui/core/errors/Error.h"
 #include "ui/core/service/ServiceClient.h"
+#include "ui/core/settings/Preferences.h"
+#include "ui/main/OptimisticSwitch.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -52,7 +54,7 @@ public:
     bool autoCopy() const { return m_autoCopy; }
     bool translate() const { return m_translate && translationAvailable(); }
     bool translationAvailable() const { return m_catalog && m_catalog->translation; }
-    bool saveRecordings() const { return m_saveRecordings; }
+    bool saveRecordings() const { return m_saveRecordings.value(); }
 
     // What a clip handed over now is sent with.
     TranscribeOptions transcribeOptions() const { return { language(), translate() }; }
@@ -68,11 +70,12 @@ signals:
 
 private:
     Dependencies m_dependencies;
+    Preferences m_preferences;
     QString m_tone;
     QString m_language;
-    bool m_autoCopy = true;
-    bool m_translate = false;
-    bool m_saveRecordings = true;
+    bool m_autoCopy;
+    bool m_translate;
+    OptimisticSwitch m_saveRecordings;
     std::optional<LanguageCatalog> m_catalog;
 };
 

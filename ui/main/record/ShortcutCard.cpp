@@ -5,15 +5,20 @@
 namespace parlora {
 
 ShortcutCard::ShortcutCard(DesktopAdapter::Shortcuts &shortcuts, QObject *parent)
-    : QObject(parent), m_shortcuts(shortcuts), m_shortcut(shortcuts.current())
+    : QObject(parent)
+    , m_shortcuts(shortcuts)
+    , m_shortcut(shortcuts.current())
+    , m_launchAtLogin(false, [&autostart = shortcuts.autostart()](bool on, std::function<void(bool ok)> done) {
+        autostart.set(on, [done = std::move(done)](const Result<Done, HostError> &set) { done(set.ok()); });
+    })
 {
+    connect(&m_launchAtLogin, &OptimisticSwitch::valueChanged, this, &ShortcutCard::changed);
     if (m_shortcut.isEmpty())
         m_shortcut = shortcuts::defaultShortcut;
     apply(m_shortcut, m_shortcut);
     m_shortcuts.autostart().get(whenAlive(this, [this](Result<bool, HostError> on) {
         // A failure leaves the switch off and says nothing.
-        m_launchAtLogin = on.ok() && on.value();
-        emit changed();
+        m_launchAtLogin.loaded(on.ok() && on.value());
     }));
 }
 
@@ -52,15 +57,7 @@ void ShortcutCard::apply(const QString &accelerator, const QString &fallback)
 
 void ShortcutCard::setLaunchAtLogin(bool on)
 {
-    const bool before = m_launchAtLogin;
-    m_launchAtLogin = on;
-    emit changed();
-    m_shortcuts.autostart().set(on, whenAlive(this, [this, before](Result<Done, HostError> done) {
-        if (done.ok())
-            return;
-        m_launchAtLogin = before;
-        emit changed();
-    }));
+    m_launchAtLogin.choose(on);
 }
 
 } // namespace parlora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/main/DesktopAdapter.h"
+#include "ui/main/OptimisticSwitch.h"
 
 #include <QObject>
 #include <QVariantList>
@@ -26,7 +27,7 @@ public:
     QString shortcut() const { return m_shortcut; }
     QVariantList options() const;
     QString refusal() const { return m_refusal; }
-    bool launchAtLogin() const { return m_launchAtLogin; }
+    bool launchAtLogin() const { return m_launchAtLogin.value(); }
 
     Q_INVOKABLE void choose(const QString &accelerator);
     Q_INVOKABLE void setLaunchAtLogin(bool on);
@@ -42,7 +43,7 @@ private:
     DesktopAdapter::Shortcuts &m_shortcuts;
     QString m_shortcut;
     QString m_refusal;
-    bool m_launchAtLogin = false;
+    OptimisticSwitch m_launchAtLogin;
 };
 
 } // namespace parlora
