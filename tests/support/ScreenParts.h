@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/core/keptclips/AccountKey.h"
+#include "ui/core/settings/Preferences.h"
+#include "ui/main/DesktopAdapter.h"
 #include "ui/main/Screens.h"
 #include "ui/main/privacy/Deletions.h"
 #include "ui/main/record/ClipTranscriber.h"
@@ -14,7 +16,11 @@ namespace parlora::test {
 class ScreenParts
 {
 public:
-    explicit ScreenParts(DesktopAdapter &adapter) : m_adapter(adapter), m_transcriber(adapter) { }
+    // Signs the adapter's store in, as a screen is made only while signed in.
+    explicit ScreenParts(DesktopAdapter &adapter) : m_adapter(adapter), m_transcriber(adapter)
+    {
+        Preferences(adapter.storage()).setToken(token);
+    }
 
     ScreenContext context(
         const ServiceClient &client, std::function<void()> signOut = [] {})
@@ -22,8 +28,9 @@ public:
         return { client, account, m_adapter, std::move(signOut), {}, m_transcriber, m_deletions };
     }
 
+    static inline const QString token = QStringLiteral("test token");
     // The signed-in account the context names.
-    const QString account = accountKey(QStringLiteral("test token"));
+    const QString account = accountKey(token);
 
 private:
     DesktopAdapter &m_adapter;

@@ -480,19 +480,26 @@ TEST_F(DictationControllerTest, PassingFailuresKeepTheClipAndTheSentenceStaysThe
     }
 }
 
-TEST_F(DictationControllerTest, TheClipIsKeptForTheAccountThatRecordedItAndNeverWhenCancelled)
+TEST_F(DictationControllerTest, TheClipIsKeptOnlyWhileItsSessionIsSignedInAndNeverWhenCancelled)
 {
     transcriptAnswer = TestResponse::json(500, R"({"error":"internal_error","message":"x"})");
     server.hold("/v1/transcribe");
-    press(0);
-    speak();
-    release(1200);
-    ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-    store.set("parlora.token", "someone else");
-    server.answerHeld();
-    ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
-    EXPECT_EQ(kept.list(accountKey("tok")).size(), 1);
-    EXPECT_TRUE(kept.list(accountKey("someone else")).isEmpty());
+    // The failure comes while the session that recorded it is signed in, then after it signed out
+    // (the sign-out emptied the folder already) and someone else signed in.
+    for (const char *signedInAtTheAnswer : { "tok", "someone else" }) {
+        SCOPED_TRACE(signedInAtTheAnswer);
+        kept.clear();
+        store.set("parlora.token", "tok");
+        press(0);
+        speak();
+        release(1200);
+        ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
+        store.set("parlora.token", signedInAtTheAnswer);
+        server.answerHeld();
+        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+        EXPECT_EQ(kept.list(accountKey("tok")).size(), QString(signedInAtTheAnswer) == "tok" ? 1 : 0);
+        EXPECT_TRUE(kept.list(accountKey("someone else")).isEmpty());
+    }
 
     kept.clear();
     press(5000);

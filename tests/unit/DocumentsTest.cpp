@@ -39,7 +39,7 @@ TEST(DocumentsTest, EachDocumentHasItsTitleAndHeadingsInOrder)
                 "5. How long we keep it", "6. Your choices", "7. Cookies and local storage", "8. Security",
                 "9. Children", "10. Changes and contact" } },
         { main_pages::deleteAccount, "Delete your Parlora account",
-            { "Delete it in the app", "Can’t sign in?", "What is deleted", "What is kept, and for how long" } },
+            { "Delete it in the app", "Can't sign in?", "What is deleted", "What is kept, and for how long" } },
     };
     for (const auto &c : cases) {
         const DocumentPage page(c.pageId);

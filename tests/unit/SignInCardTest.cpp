@@ -131,16 +131,27 @@ TEST_F(SignInCardTest, ASevenCharacterPasswordCreatesNoAccountButSignsIn)
 
 TEST_F(SignInCardTest, FailureShowsItsMessageAndKeepsTheTypedText)
 {
-    server.setHandler([](const RecordedRequest &) {
-        return TestResponse::json(401, R"({"error":"invalid_credentials","message":"bad"})");
-    });
-    fill("ada@example.com", "wrong password");
+    const struct {
+        TestResponse answer;
+        QString error;
+    } cases[] = {
+        { TestResponse::json(401, R"({"error":"invalid_credentials","message":"bad"})"), "Wrong email or password." },
+        { TestResponse::json(200, R"({"token_type":"bearer"})"), "Something went wrong." },
+        { TestResponse::json(200, R"({"access_token":"","token_type":"bearer"})"), "Something went wrong." },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error.toStdString());
+        server.setHandler([&c](const RecordedRequest &) { return c.answer; });
+        fill("ada@example.com", "wrong password");
 
-    card.submit();
-    EXPECT_EQ(card.submitLabel(), "Please wait…");
-    ASSERT_TRUE(waitUntil([&] { return !card.busy(); }));
+        card.submit();
+        EXPECT_EQ(card.submitLabel(), "Please wait…");
+        ASSERT_TRUE(waitUntil([&] { return !card.busy(); }));
 
-    EXPECT_EQ(card.error(), "Wrong email or password.");
+        EXPECT_EQ(card.error(), c.error);
+        EXPECT_EQ(shell.view(), "signed-out");
+        EXPECT_FALSE(adapter.storage().get("parlora.token"));
+    }
     EXPECT_EQ(card.submitLabel(), "Sign in");
     EXPECT_EQ(card.email(), "ada@example.com");
     EXPECT_EQ(card.password(), "wrong password");

@@ -92,11 +92,15 @@ void SignInCard::finish(const Result<TokenAnswer, ApiError> &result)
 {
     m_client.reset();
     m_busy = false;
+    // An answer without a token signs no one in.
+    const bool signedIn = result && !result.value().accessToken.isEmpty();
     if (!result)
         m_error = userMessage(result.error());
+    else if (!signedIn)
+        m_error = userMessage(Failure {});
     emit changed();
     // Last: the signed-in view replaces this card.
-    if (result)
+    if (signedIn)
         m_dependencies.signedIn(result.value().accessToken);
 }
 

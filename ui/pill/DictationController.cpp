@@ -1,6 +1,7 @@
 #include "ui/pill/DictationController.h"
 
 #include "ui/core/errors/UserMessage.h"
+#include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/pill/Logging.h"
 
@@ -134,8 +135,9 @@ SessionOptions DictationController::sessionOptions(const SignedIn &session, cons
             stop();
     };
     if (m_keptClips) {
-        // Kept for the account that recorded it, whoever is signed in when the answer comes.
         result.keep = [this, account = session.account](const AudioData &clip) {
+            if (!stillSignedIn(m_preferences.token(), account))
+                return;
             if (m_keptClips->keep(account, clip, clip.length))
                 m_host.announceKeptClipsChanged();
         };

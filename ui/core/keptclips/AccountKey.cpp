@@ -12,4 +12,9 @@ QString accountKey(const QString &token)
     return QString::fromLatin1(hash.result().toHex());
 }
 
+bool stillSignedIn(const std::optional<QString> &storedToken, const QString &account)
+{
+    return storedToken && accountKey(*storedToken) == account;
+}
+
 } // namespace parlora

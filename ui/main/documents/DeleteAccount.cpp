@@ -26,7 +26,7 @@ Document deleteAccount()
                 },
             },
             {
-                .heading = u"Can’t sign in?"_s,
+                .heading = u"Can't sign in?"_s,
                 .paragraphs = {
                     u"Write to privacy@parlora.app from the e-mail address of your Parlora account and ask us "
                     u"to delete it. We act only on requests sent from that address, so that nobody else can "

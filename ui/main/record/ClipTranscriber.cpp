@@ -1,7 +1,9 @@
 #include "ui/main/record/ClipTranscriber.h"
 
+#include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/keptclips/KeepsClip.h"
 #include "ui/core/keptclips/KeptClipStore.h"
+#include "ui/core/settings/Preferences.h"
 #include "ui/main/DesktopAdapter.h"
 
 namespace parlora {
@@ -48,7 +50,8 @@ void ClipTranscriber::answered(const ClipToSend &clip, const Result<Transcriptio
         m_sending.remove(*clip.keptId);
         if (answer)
             store.remove(*clip.keptId);
-    } else if (!answer && keepsClip(answer.error())) {
+    } else if (!answer && keepsClip(answer.error())
+        && stillSignedIn(Preferences(m_adapter.storage()).token(), clip.account)) {
         store.keep(clip.account, clip.audio, clip.audio.length);
     } else {
         return;
