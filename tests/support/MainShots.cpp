@@ -15,10 +15,13 @@
 #include "ui/main/record/RecordScreen.h"
 
 #include <QJsonObject>
+#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include <memory>
+
+Q_IMPORT_QML_PLUGIN(Parlora_MainPlugin)
 
 namespace parlora::test {
 namespace {

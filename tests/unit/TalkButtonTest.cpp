@@ -7,7 +7,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQmlExtensionPlugin>
 #include <QQuickView>
+
+Q_IMPORT_QML_PLUGIN(Parlora_MainPlugin)
 
 using namespace parlora;
 using namespace parlora::test;

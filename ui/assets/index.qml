@@ -1,14 +1,15 @@
 // The main window's page: the view that the shell chooses, in one scrolling column.
 import QtQuick
+import Parlora.Main as Logic
 import "main"
 
 Rectangle {
     id: page
 
     // Set by the page's logic once start-up is done; until then the window shows nothing.
-    property QtObject shell: null
+    property Logic.MainShell shell: null
     // The window's look: dark or light, and whether it may animate.
-    property QtObject appearance: null
+    property Logic.WindowAppearance appearance: null
     readonly property string view: shell ? shell.view : ""
     readonly property Item focused: Window.activeFocusItem
 

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ class SettingsStore;
 class MainShell : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the main window")
     Q_PROPERTY(QString view READ view NOTIFY stateChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY stateChanged)
     Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY stateChanged)

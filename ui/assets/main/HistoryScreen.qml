@@ -1,10 +1,11 @@
 // The history tab: "Loading…", the load's failure, an empty list's card, or the latest dictations.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: view
 
-    required property QtObject screen
+    required property Logic.HistoryScreen screen
     readonly property string display: screen.display
 
     spacing: 12
@@ -55,7 +56,7 @@ Column {
         model: view.screen.rows
 
         HistoryEntry {
-            required property QtObject modelData
+            required property Logic.HistoryRow modelData
             width: view.width
             row: modelData
         }

@@ -1,10 +1,11 @@
 // The privacy settings page: saving recordings, what is stored, and deleting data or the account.
 import QtQuick
+import Parlora.Main as Logic
 
 Card {
     id: view
 
-    required property QtObject screen
+    required property Logic.PrivacySettingsPage screen
 
     spacing: 14
 

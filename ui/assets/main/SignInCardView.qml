@@ -1,12 +1,13 @@
 // The signed-out view's card: sign in or create an account with one form.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: view
 
-    required property QtObject shell
+    required property Logic.MainShell shell
     // The shell goes first when the program ends.
-    readonly property QtObject card: shell ? shell.signInCard : null
+    readonly property Logic.SignInCard card: shell ? shell.signInCard : null
 
     spacing: 16
 

@@ -1,11 +1,12 @@
 // The talk button: hold to talk, or tap to start and again to stop. Pointer and Space or Enter
 // press and release it; the screen decides what a press and a release mean.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: button
 
-    required property QtObject screen
+    required property Logic.RecordScreen screen
     readonly property string state_: screen.talkState
     readonly property bool recording: state_ === "recording"
     readonly property bool uploading: state_ === "uploading"

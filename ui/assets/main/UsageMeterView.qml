@@ -1,10 +1,11 @@
 // The weekly word usage: a bar filled to the share used, and the numbers under it.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: view
 
-    required property QtObject meter
+    required property Logic.UsageMeter meter
     readonly property color fillColor: meter.level === "full" ? Theme.danger : Theme.warning
 
     visible: meter.shown

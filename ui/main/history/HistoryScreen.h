@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,8 @@ class RecordingPlayer;
 class HistoryScreen : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the shell")
     // "loading", "failed" (the list could not be had), "empty" or "list".
     Q_PROPERTY(QString display READ display NOTIFY changed)
     // The load's failure, or the outcome of the last copy.

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,8 @@ class Deletions;
 class PrivacySettingsPage : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the shell")
     Q_PROPERTY(bool saveRecordings READ saveRecordings WRITE setSaveRecordings NOTIFY changed)
     // The kind whose confirmation panel is open.
     Q_PROPERTY(QString confirmation READ confirmation NOTIFY changed)

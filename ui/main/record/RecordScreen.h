@@ -11,6 +11,7 @@
 #include "ui/main/record/UsageMeter.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
@@ -26,6 +27,8 @@ struct Transcribed;
 class RecordScreen : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the shell")
     Q_PROPERTY(parlora::UsageMeter *meter READ meter CONSTANT)
     Q_PROPERTY(parlora::ControlsCard *controls READ controls CONSTANT)
     Q_PROPERTY(parlora::ShortcutCard *shortcuts READ shortcuts CONSTANT)

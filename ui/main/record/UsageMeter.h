@@ -3,6 +3,7 @@
 #include "ui/core/service/Records.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -21,6 +22,8 @@ QString groupDigits(qint64 number);
 class UsageMeter : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the record screen")
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     // "normal", "warning" or "full".
     Q_PROPERTY(QString level READ levelName NOTIFY changed)
