@@ -27,10 +27,13 @@ class SignInCard : public QObject
     Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
     Q_PROPERTY(QString switchLabel READ switchLabel NOTIFY changed)
     Q_PROPERTY(QString passwordAutofill READ passwordAutofill NOTIFY changed)
-    Q_PROPERTY(QString hintField READ hintField NOTIFY changed)
+    Q_PROPERTY(Field hintField READ hintField NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
 
 public:
+    enum class Field { None, Email, Password };
+    Q_ENUM(Field)
+
     struct Dependencies {
         // Shared with the shell's clients.
         std::shared_ptr<HttpTransport> transport;
@@ -52,8 +55,8 @@ public:
     QString submitLabel() const;
     QString switchLabel() const;
     QString passwordAutofill() const;
-    // "email" or "password" while a field stops the submission, else empty.
-    QString hintField() const;
+    // The field that stops the submission, if any.
+    Field hintField() const;
     QString hint() const { return m_problem ? m_problem->hint : QString(); }
 
     // Sends nothing while busy or while a field breaks its rule.

@@ -6,12 +6,12 @@ Column {
     id: view
 
     required property Logic.HistoryScreen screen
-    readonly property string display: screen.display
+    readonly property int display: screen.display
 
     spacing: 12
 
     Text {
-        visible: view.display === "loading"
+        visible: view.display === Logic.HistoryScreen.Loading
         text: "Loading…"
         color: Theme.muted
         font.pixelSize: Theme.fontSize
@@ -19,14 +19,14 @@ Column {
 
     MessageLine {
         width: parent.width
-        visible: text.length > 0 && view.display !== "loading"
+        visible: text.length > 0 && view.display !== Logic.HistoryScreen.Loading
         text: view.screen.message
-        alert: view.display === "failed"
+        alert: view.display === Logic.HistoryScreen.Failed
     }
 
     Card {
         width: parent.width
-        visible: view.display === "empty"
+        visible: view.display === Logic.HistoryScreen.Empty
         spacing: 6
 
         Text {

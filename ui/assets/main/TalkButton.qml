@@ -7,9 +7,9 @@ Column {
     id: button
 
     required property Logic.RecordScreen screen
-    readonly property string state_: screen.talkState
-    readonly property bool recording: state_ === "recording"
-    readonly property bool uploading: state_ === "uploading"
+    readonly property int state_: screen.talkState
+    readonly property bool recording: state_ === Logic.RecordScreen.Recording
+    readonly property bool uploading: state_ === Logic.RecordScreen.Uploading
     readonly property int size: 112
 
     spacing: 12
@@ -82,7 +82,7 @@ Column {
         GradientFill {
             visible: !button.recording
             radius: button.size / 2
-            opacity: button.state_ === "requesting" ? 0.85 : pointer.pressed ? 0.9 : 1
+            opacity: button.state_ === Logic.RecordScreen.Requesting ? 0.85 : pointer.pressed ? 0.9 : 1
         }
 
         Rectangle {

@@ -6,7 +6,7 @@ Column {
     id: view
 
     required property Logic.UsageMeter meter
-    readonly property color fillColor: meter.level === "full" ? Theme.danger : Theme.warning
+    readonly property color fillColor: meter.level === Logic.UsageMeter.Full ? Theme.danger : Theme.warning
 
     visible: meter.shown
     spacing: 6
@@ -30,13 +30,13 @@ Column {
             }
 
             GradientFill {
-                visible: view.meter.level === "normal"
+                visible: view.meter.level === Logic.UsageMeter.Normal
                 radius: 4
             }
 
             Rectangle {
                 anchors.fill: parent
-                visible: view.meter.level !== "normal"
+                visible: view.meter.level !== Logic.UsageMeter.Normal
                 radius: 4
                 color: view.fillColor
             }

@@ -34,12 +34,15 @@ class RecordScreen : public QObject
     Q_PROPERTY(parlora::ShortcutCard *shortcuts READ shortcuts CONSTANT)
     Q_PROPERTY(parlora::ResultCard *result READ result CONSTANT)
     Q_PROPERTY(parlora::KeptClipsCard *kept READ kept CONSTANT)
-    // The recorder's state: "idle", "requesting", "recording", "uploading", "done" or "error".
-    Q_PROPERTY(QString talkState READ talkState NOTIFY talkChanged)
+    Q_PROPERTY(Talk talkState READ talkState NOTIFY talkChanged)
     Q_PROPERTY(QString talkLabel READ talkLabel NOTIFY talkChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
 public:
+    // The recorder's state.
+    enum class Talk { Idle, Requesting, Recording, Uploading, Done, Failed };
+    Q_ENUM(Talk)
+
     // A press held this long ends the recording when released; a shorter one leaves it running.
     static constexpr std::chrono::milliseconds holdAtLeast { 300 };
     static QString translationFailedMessage()
@@ -64,7 +67,7 @@ public:
     ResultCard *result() { return &m_result; }
     KeptClipsCard *kept() { return &m_kept; }
     RecorderState recorderState() const { return m_recorder.state(); }
-    QString talkState() const;
+    Talk talkState() const;
     QString talkLabel() const;
     QString message() const { return m_message; }
 
