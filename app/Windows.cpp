@@ -3,7 +3,11 @@
 #include "src/app/Host.h"
 #include "src/host/windows/WindowLabels.h"
 
+#include <QQmlExtensionPlugin>
 #include <QQuickView>
+
+// The main window's views import the view-models' module, which is linked in, not loaded.
+Q_IMPORT_QML_PLUGIN(Parlora_MainPlugin)
 
 namespace parlora::app {
 namespace {

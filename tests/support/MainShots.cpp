@@ -15,10 +15,13 @@
 #include "ui/main/record/RecordScreen.h"
 
 #include <QJsonObject>
+#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include <memory>
+
+Q_IMPORT_QML_PLUGIN(Parlora_MainPlugin)
 
 namespace parlora::test {
 namespace {
@@ -98,7 +101,7 @@ RecordScreen &recordScreen(MainShell &shell)
     return screenOf<RecordScreen>(shell);
 }
 
-bool talkStateIs(MainShell &shell, const QString &state)
+bool talkStateIs(MainShell &shell, RecordScreen::Talk state)
 {
     return waitUntil([&] { return recordScreen(shell).talkState() == state; });
 }
@@ -109,7 +112,7 @@ void startRecording(MainShell &shell)
 {
     recordScreen(shell).press();
     recordScreen(shell).release();
-    talkStateIs(shell, QStringLiteral("recording"));
+    talkStateIs(shell, RecordScreen::Talk::Recording);
     waitUntil([&] { return recordScreen(shell).talkLabel().contains(QStringLiteral("0:01")); });
 }
 
@@ -138,7 +141,7 @@ void historyList(MainShell &shell)
 {
     shell.selectTab(main_pages::history);
     auto &screen = screenOf<HistoryScreen>(shell);
-    waitUntil([&screen] { return screen.display() == "list"; });
+    waitUntil([&screen] { return screen.display() == HistoryScreen::Display::List; });
 }
 
 // A copied text, and a recording that is no longer kept.
@@ -159,9 +162,9 @@ void showPrivacySettings(MainShell &shell)
 void deleteHistory(MainShell &shell)
 {
     auto &page = screenOf<PrivacySettingsPage>(shell);
-    page.openConfirmation(QStringLiteral("history"));
+    page.openConfirmation(PrivacySettingsPage::Deletion::History);
     page.confirmDeletion();
-    waitUntil([&page] { return page.busy().isEmpty(); });
+    waitUntil([&page] { return page.busy() == PrivacySettingsPage::Deletion::None; });
 }
 
 } // namespace
@@ -198,16 +201,16 @@ ShotSet mainShots()
     add("record-requesting", [](MainShell &shell) {
         recordScreen(shell).press();
         recordScreen(shell).release();
-        talkStateIs(shell, QStringLiteral("requesting"));
+        talkStateIs(shell, RecordScreen::Talk::Requesting);
     });
     add("record-recording", [scene](MainShell &shell) {
-        talkStateIs(shell, QStringLiteral("recording"));
+        talkStateIs(shell, RecordScreen::Talk::Recording);
         waitUntil([&] { return recordScreen(shell).talkLabel().contains(QStringLiteral("0:01")); });
         scene->service.hold("/v1/transcribe");
     });
     add("record-uploading", [scene](MainShell &shell) {
         recordScreen(shell).press();
-        talkStateIs(shell, QStringLiteral("uploading"));
+        talkStateIs(shell, RecordScreen::Talk::Uploading);
         waitUntil([&] { return scene->service.heldCount() == 1; });
     });
     set.states.push_back(
@@ -217,7 +220,7 @@ ShotSet mainShots()
              scene->service.answerHeld(TestResponse::json(200,
                  R"({"text":"Bonjour à tous, voici la note de la réunion de mardi.","word_count":10,)"
                  R"("language":"fr","translated":false,"usage":{"words_used":1250,"word_limit":2500}})"));
-             talkStateIs(scene->shell, QStringLiteral("done"));
+             talkStateIs(scene->shell, RecordScreen::Talk::Done);
              scrollToEnd(root);
              return Done {};
          } });
@@ -225,7 +228,7 @@ ShotSet mainShots()
                               scene->service.hold({});
                               startRecording(scene->shell);
                               recordScreen(scene->shell).press();
-                              talkStateIs(scene->shell, QStringLiteral("done"));
+                              talkStateIs(scene->shell, RecordScreen::Talk::Done);
                               scrollToEnd(root);
                               return Done {};
                           } });
@@ -277,10 +280,12 @@ ShotSet mainShots()
     add("history-list", historyList);
     add("history-copied-and-expired", copyAndPlayExpired);
     add("privacy-settings", showPrivacySettings);
-    add("privacy-confirm-recordings",
-        [](MainShell &shell) { screenOf<PrivacySettingsPage>(shell).openConfirmation(QStringLiteral("recordings")); });
-    add("privacy-confirm-history",
-        [](MainShell &shell) { screenOf<PrivacySettingsPage>(shell).openConfirmation(QStringLiteral("history")); });
+    add("privacy-confirm-recordings", [](MainShell &shell) {
+        screenOf<PrivacySettingsPage>(shell).openConfirmation(PrivacySettingsPage::Deletion::Recordings);
+    });
+    add("privacy-confirm-history", [](MainShell &shell) {
+        screenOf<PrivacySettingsPage>(shell).openConfirmation(PrivacySettingsPage::Deletion::History);
+    });
     add("privacy-deleted", deleteHistory);
     add("privacy-delete-account", [](MainShell &shell) {
         auto &page = screenOf<PrivacySettingsPage>(shell);
@@ -297,7 +302,7 @@ ShotSet mainShots()
         shell.showPage({});
         shell.selectTab(main_pages::history);
         auto &screen = screenOf<HistoryScreen>(shell);
-        waitUntil([&screen] { return screen.display() == "empty"; });
+        waitUntil([&screen] { return screen.display() == HistoryScreen::Display::Empty; });
     });
     add("update-available", [scene](MainShell &shell) {
         shell.selectTab(main_pages::record);

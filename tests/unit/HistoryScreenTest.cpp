@@ -150,7 +150,7 @@ protected:
     std::unique_ptr<HistoryScreen> open()
     {
         auto screen = std::make_unique<HistoryScreen>(parts.context(client, [this] { ++signOuts; }));
-        EXPECT_TRUE(waitUntil([&] { return screen->display() != "loading" || signOuts > 0; }));
+        EXPECT_TRUE(waitUntil([&] { return screen->display() != HistoryScreen::Display::Loading || signOuts > 0; }));
         return screen;
     }
 
@@ -195,7 +195,7 @@ TEST_F(HistoryScreenTest, LoadsFiftyAndShowsEachKindOfEntry)
     const auto screen = open();
 
     EXPECT_EQ(server.requests().first().target, "/v1/history?limit=50");
-    EXPECT_EQ(screen->display(), "list");
+    EXPECT_EQ(screen->display(), HistoryScreen::Display::List);
     EXPECT_EQ(screen->message(), "");
     QStringList ids;
     for (const HistoryRow *row : screen->entries())
@@ -234,22 +234,23 @@ TEST_F(HistoryScreenTest, WhatTheLoadComesTo)
     struct Case {
         const char *name;
         TestResponse answer;
-        QString display;
+        HistoryScreen::Display display;
         QString message;
         int signOuts;
     };
     const Case cases[] = {
-        { "empty list", TestResponse::json(200, R"({"items":[]})"), "empty", "", 0 },
-        { "server failure", TestResponse::json(500, R"({"error":"internal_error","message":"boom"})"), "failed",
-            "Something went wrong on the server.", 0 },
-        { "expired session", TestResponse::json(401, R"({"error":"unauthorized","message":"no"})"), "loading", "", 1 },
+        { "empty list", TestResponse::json(200, R"({"items":[]})"), HistoryScreen::Display::Empty, "", 0 },
+        { "server failure", TestResponse::json(500, R"({"error":"internal_error","message":"boom"})"),
+            HistoryScreen::Display::Failed, "Something went wrong on the server.", 0 },
+        { "expired session", TestResponse::json(401, R"({"error":"unauthorized","message":"no"})"),
+            HistoryScreen::Display::Loading, "", 1 },
     };
     for (const Case &c : cases) {
         list = c.answer;
         signOuts = 0;
         server.hold("/v1/history");
         HistoryScreen screen(parts.context(client, [this] { ++signOuts; }));
-        EXPECT_EQ(screen.display(), "loading") << c.name;
+        EXPECT_EQ(screen.display(), HistoryScreen::Display::Loading) << c.name;
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
         answerHeldAndLetItArrive();
         EXPECT_EQ(screen.display(), c.display) << c.name;
@@ -271,7 +272,7 @@ TEST_F(HistoryScreenTest, CopyingSaysWhetherTheTextReachedTheClipboard)
     adapter.copyFails = true;
     row(*screen, "e").copy();
     EXPECT_TRUE(waitUntil([&] { return screen->message() == "Couldn't copy. Select the text and copy it manually."; }));
-    EXPECT_EQ(screen->display(), "list");
+    EXPECT_EQ(screen->display(), HistoryScreen::Display::List);
 }
 
 TEST_F(HistoryScreenTest, PauseThenPlayAgainStartsAFreshPlayerFromTheCache)

@@ -98,9 +98,9 @@ protected:
 
 TEST_F(MainShellTest, ShowsNothingUntilStartedThenChoosesByToken)
 {
-    EXPECT_EQ(shell.view(), "");
+    EXPECT_EQ(shell.view(), MainShell::View::Nothing);
     shell.start();
-    EXPECT_EQ(shell.view(), "signed-out");
+    EXPECT_EQ(shell.view(), MainShell::View::SignedOut);
     EXPECT_EQ(shell.selectedTab(), "record");
 }
 
@@ -111,7 +111,7 @@ TEST_F(MainShellTest, TokenUnderTheOldPrefixIsMovedBeforeItIsRead)
 
     shell.start();
 
-    EXPECT_EQ(shell.view(), "signed-in");
+    EXPECT_EQ(shell.view(), MainShell::View::SignedIn);
     EXPECT_EQ(store().get("parlora.token"), "old-tok");
     EXPECT_EQ(store().get("parlora.tone"), "formal");
     EXPECT_FALSE(store().get("quillsong.token"));
@@ -129,7 +129,7 @@ TEST_F(MainShellTest, SignOutRemovesOnlyTheTokenAndKeepsTabAndPage)
 
     shell.signOut();
 
-    EXPECT_EQ(shell.view(), "signed-out");
+    EXPECT_EQ(shell.view(), MainShell::View::SignedOut);
     EXPECT_FALSE(store().get("parlora.token"));
     for (const auto &[key, value] : choices.asKeyValueRange())
         EXPECT_EQ(store().get(key), value) << key.toStdString();
@@ -151,11 +151,11 @@ TEST_F(MainShellTest, ASessionThatExpiredInThePillSignsOutThatSessionOnly)
     // A notice about the session before a sign-out and a new sign-in, arriving late.
     emit adapter.sessionExpired(accountKey("older-tok"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(shell.view(), "signed-in");
+    EXPECT_EQ(shell.view(), MainShell::View::SignedIn);
     EXPECT_EQ(store().get("parlora.token"), "tok");
 
     emit adapter.sessionExpired(accountKey("tok"));
-    ASSERT_TRUE(waitUntil([&] { return shell.view() == "signed-out"; }));
+    ASSERT_TRUE(waitUntil([&] { return shell.view() == MainShell::View::SignedOut; }));
     EXPECT_FALSE(store().get("parlora.token"));
     for (const auto &[key, value] : choices.asKeyValueRange())
         EXPECT_EQ(store().get(key), value) << key.toStdString();
@@ -174,7 +174,7 @@ TEST_F(MainShellTest, AccountDeletionRemovesAllSixKeysAndClosesThePage)
 
     for (const auto key : settings_keys::all)
         EXPECT_FALSE(store().get(key)) << QString(key).toStdString();
-    EXPECT_EQ(shell.view(), "signed-out");
+    EXPECT_EQ(shell.view(), MainShell::View::SignedOut);
     EXPECT_EQ(shell.openPage(), "");
     EXPECT_EQ(scrolls, 1);
 }
@@ -196,7 +196,7 @@ TEST_F(MainShellTest, TheRecordScreenListsTheSessionsKeptClipsAndLeavingTheAccou
         EXPECT_EQ(screen->kept()->clips().size(), 1) << leaving;
 
         leave();
-        ASSERT_TRUE(waitUntil([&] { return shell.view() == "signed-out"; })) << leaving;
+        ASSERT_TRUE(waitUntil([&] { return shell.view() == MainShell::View::SignedOut; })) << leaving;
         EXPECT_TRUE(QDir(adapter.kept.folder()).entryList(QDir::Files).isEmpty()) << leaving;
     }
 }
@@ -209,11 +209,11 @@ TEST_F(MainShellTest, BackFromADocumentReturnsToTheSelectedTab)
     QObject::connect(&shell, &MainShell::scrollToTop, [&] { ++scrolls; });
 
     shell.showPage("terms");
-    EXPECT_EQ(shell.view(), "document");
+    EXPECT_EQ(shell.view(), MainShell::View::Document);
     shell.showPage("privacy");
     shell.showPage({});
 
-    EXPECT_EQ(shell.view(), "signed-in");
+    EXPECT_EQ(shell.view(), MainShell::View::SignedIn);
     EXPECT_EQ(shell.selectedTab(), "dictionary");
     EXPECT_EQ(scrolls, 3);
 }

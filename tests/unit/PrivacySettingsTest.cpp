@@ -76,13 +76,13 @@ protected:
     }
 
     // Starts the deletion of recordings or history from its panel.
-    void confirm(const QString &kind)
+    void confirm(PrivacySettingsPage::Deletion kind)
     {
         page()->openConfirmation(kind);
         ASSERT_EQ(page()->confirmation(), kind);
         page()->confirmDeletion();
         ASSERT_EQ(page()->busy(), kind);
-        EXPECT_EQ(page()->confirmation(), "");
+        EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::None);
     }
 
     void submitAccountForm()
@@ -90,7 +90,7 @@ protected:
         page()->openAccountForm();
         page()->setTypedConfirmation("DELETE");
         page()->deleteAccount();
-        ASSERT_EQ(page()->busy(), "account");
+        ASSERT_EQ(page()->busy(), PrivacySettingsPage::Deletion::Account);
     }
 
     QList<RecordedRequest> requestsTo(const QByteArray &method, const QByteArray &target) const
@@ -124,19 +124,19 @@ protected:
 TEST_F(PrivacySettingsTest, DoneMessagesCountWhatEveryCallDeleted)
 {
     struct Case {
-        QString kind;
+        PrivacySettingsPage::Deletion kind;
         qint64 held;
         int calls;
         QString message;
     };
     const Case cases[] = {
-        { "recordings", 250, 3, "Deleted 250 recordings" },
-        { "recordings", 1, 1, "Deleted 1 recording" },
-        { "recordings", 0, 1, "Deleted 0 recordings" },
-        { "recordings", 200, 2, "Deleted 200 recordings" },
-        { "history", 1, 1, "Deleted 1 history entry" },
-        { "history", 2, 1, "Deleted 2 history entries" },
-        { "history", 0, 1, "Deleted 0 history entries" },
+        { PrivacySettingsPage::Deletion::Recordings, 250, 3, "Deleted 250 recordings" },
+        { PrivacySettingsPage::Deletion::Recordings, 1, 1, "Deleted 1 recording" },
+        { PrivacySettingsPage::Deletion::Recordings, 0, 1, "Deleted 0 recordings" },
+        { PrivacySettingsPage::Deletion::Recordings, 200, 2, "Deleted 200 recordings" },
+        { PrivacySettingsPage::Deletion::History, 1, 1, "Deleted 1 history entry" },
+        { PrivacySettingsPage::Deletion::History, 2, 1, "Deleted 2 history entries" },
+        { PrivacySettingsPage::Deletion::History, 0, 1, "Deleted 0 history entries" },
     };
     open();
     for (const auto &c : cases) {
@@ -149,7 +149,7 @@ TEST_F(PrivacySettingsTest, DoneMessagesCountWhatEveryCallDeleted)
         EXPECT_EQ(page()->message(), c.message);
         EXPECT_FALSE(page()->messageIsError());
         EXPECT_EQ(deletionCalls, c.calls) << c.message.toStdString();
-        EXPECT_EQ(page()->busy(), "");
+        EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::None);
     }
     EXPECT_EQ(requestsTo("DELETE", "/v1/me/recordings").size(), 7);
     EXPECT_EQ(requestsTo("DELETE", "/v1/me/history").size(), 3);
@@ -161,7 +161,7 @@ TEST_F(PrivacySettingsTest, EachCallWaitsForTheAnswerToTheOneBefore)
     deletionAnswer = holding(250, 100);
     server.hold("/v1/me/recordings");
 
-    confirm("recordings");
+    confirm(PrivacySettingsPage::Deletion::Recordings);
     for (int call = 1; call <= 3; ++call) {
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; })) << "call " << call;
         EXPECT_EQ(transport->sent - transport->answered, 1) << "call " << call;
@@ -182,13 +182,13 @@ TEST_F(PrivacySettingsTest, AFailedThirdCallShowsTheErrorAndNoCount)
                         : TestResponse::json(500, R"({"error":"delete_failed","message":"partial"})");
     };
 
-    confirm("history");
+    confirm(PrivacySettingsPage::Deletion::History);
     settle();
 
     EXPECT_EQ(deletionCalls, 3);
     EXPECT_EQ(page()->message(), "Some items couldn't be deleted. Please try again; nothing already deleted is lost.");
     EXPECT_TRUE(page()->messageIsError());
-    EXPECT_EQ(page()->busy(), "");
+    EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::None);
     EXPECT_TRUE(shell.signedIn());
 }
 
@@ -200,7 +200,7 @@ TEST_F(PrivacySettingsTest, TheAccountFormAcceptsOnlyDELETEExactly)
         page()->setTypedConfirmation(typed);
         EXPECT_FALSE(page()->canDeleteAccount()) << typed.toStdString();
         page()->deleteAccount(); // Enter
-        EXPECT_EQ(page()->busy(), "") << typed.toStdString();
+        EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::None) << typed.toStdString();
         EXPECT_TRUE(page()->accountFormOpen());
     }
     page()->setTypedConfirmation("DELETE");
@@ -224,7 +224,7 @@ TEST_F(PrivacySettingsTest, AnAccountStillReportingMoreAfter100CallsStaysSignedI
     EXPECT_EQ(deletionCalls, 100);
     EXPECT_EQ(page()->message(), stillDeleting);
     EXPECT_TRUE(page()->messageIsError());
-    EXPECT_EQ(page()->busy(), "");
+    EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::None);
     EXPECT_FALSE(page()->accountFormOpen());
     EXPECT_EQ(page()->typedConfirmation(), "");
     EXPECT_TRUE(shell.signedIn());
@@ -260,7 +260,7 @@ TEST_F(PrivacySettingsTest, AFinishedAccountDeletionRemovesEveryKeyAndSignsOutEv
         server.hold({});
 
         ASSERT_TRUE(waitUntil([&] { return !shell.signedIn(); }));
-        EXPECT_EQ(shell.view(), "signed-out");
+        EXPECT_EQ(shell.view(), MainShell::View::SignedOut);
         for (const auto key : settings_keys::all)
             EXPECT_FALSE(store().get(key)) << QString(key).toStdString();
     }
@@ -269,10 +269,10 @@ TEST_F(PrivacySettingsTest, AFinishedAccountDeletionRemovesEveryKeyAndSignsOutEv
 TEST_F(PrivacySettingsTest, APanelAndTheAccountFormCloseEachOther)
 {
     open();
-    page()->openConfirmation("recordings");
+    page()->openConfirmation(PrivacySettingsPage::Deletion::Recordings);
     EXPECT_EQ(page()->confirmationTitle(), "Delete all your recordings?");
-    page()->openConfirmation("history");
-    EXPECT_EQ(page()->confirmation(), "history");
+    page()->openConfirmation(PrivacySettingsPage::Deletion::History);
+    EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::History);
     EXPECT_EQ(page()->confirmationBody(),
         "All your dictations and their recordings are deleted. Your dictionary, settings and weekly word count "
         "stay. This can't be undone.");
@@ -280,17 +280,17 @@ TEST_F(PrivacySettingsTest, APanelAndTheAccountFormCloseEachOther)
     page()->openAccountForm();
     page()->setTypedConfirmation("DELE");
     page()->closeAccountForm();
-    page()->openConfirmation("recordings");
+    page()->openConfirmation(PrivacySettingsPage::Deletion::Recordings);
     page()->openAccountForm();
 
-    EXPECT_EQ(page()->confirmation(), "");
+    EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::None);
     EXPECT_TRUE(page()->accountFormOpen());
     EXPECT_EQ(page()->typedConfirmation(), "");
 
-    page()->openConfirmation("history");
+    page()->openConfirmation(PrivacySettingsPage::Deletion::History);
     EXPECT_FALSE(page()->accountFormOpen());
     page()->closeConfirmation();
-    EXPECT_EQ(page()->confirmation(), "");
+    EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::None);
     settle();
     EXPECT_EQ(deletionCalls, 0);
 }
@@ -299,20 +299,22 @@ TEST_F(PrivacySettingsTest, WhileADeletionRunsNoOtherStarts)
 {
     open();
     server.hold("/v1/me/history");
-    confirm("history");
+    confirm(PrivacySettingsPage::Deletion::History);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
 
     EXPECT_EQ(page()->dataButtons(),
-        QVariantList({ QVariantMap { { "kind", "recordings" }, { "label", "Delete all my recordings" } },
-            QVariantMap { { "kind", "history" }, { "label", "Deleting…" } } }));
+        QVariantList({ QVariantMap { { "kind", QVariant::fromValue(PrivacySettingsPage::Deletion::Recordings) },
+                           { "label", "Delete all my recordings" } },
+            QVariantMap {
+                { "kind", QVariant::fromValue(PrivacySettingsPage::Deletion::History) }, { "label", "Deleting…" } } }));
     EXPECT_EQ(page()->accountButtonLabel(), "Delete my account");
-    page()->openConfirmation("recordings");
+    page()->openConfirmation(PrivacySettingsPage::Deletion::Recordings);
     page()->confirmDeletion();
     page()->openAccountForm();
     page()->setTypedConfirmation("DELETE");
     page()->deleteAccount();
-    EXPECT_EQ(page()->busy(), "history");
-    EXPECT_EQ(page()->confirmation(), "");
+    EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::History);
+    EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::None);
     EXPECT_FALSE(page()->accountFormOpen());
     EXPECT_FALSE(page()->canDeleteAccount());
 
@@ -367,7 +369,7 @@ TEST_F(PrivacySettingsTest, AnUnauthorizedCallSignsOutKeepingTheOtherSettings)
     open();
     deletionAnswer = [](int) { return TestResponse::json(401, R"({"error":"unauthorized","message":"expired"})"); };
 
-    confirm("recordings");
+    confirm(PrivacySettingsPage::Deletion::Recordings);
     settle();
 
     EXPECT_FALSE(shell.signedIn());
@@ -380,7 +382,7 @@ TEST_F(PrivacySettingsTest, ASignOutStopsADeletionUnderWay)
     open();
     deletionAnswer = holding(1000, 100);
     server.hold("/v1/me/recordings");
-    confirm("recordings");
+    confirm(PrivacySettingsPage::Deletion::Recordings);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
 
     shell.signOut();
@@ -396,7 +398,7 @@ TEST_F(PrivacySettingsTest, TheLinkOpensThePrivacyPolicy)
 {
     open().openPrivacyPolicy();
 
-    EXPECT_EQ(shell.view(), "document");
+    EXPECT_EQ(shell.view(), MainShell::View::Document);
     EXPECT_EQ(shell.openPage(), "privacy");
 }
 

@@ -19,25 +19,25 @@ TEST(UsageMeterTest, LevelFillAndNumbersFollowTheRatio)
     struct Case {
         qint64 used;
         qint64 limit;
-        QString level;
+        UsageMeter::Level level;
         double fill;
         QString text;
     };
     const Case cases[] = {
-        { 2000, 2500, "normal", 0.8, "2,000 / 2,500 words this week" },
-        { 2001, 2500, "warning", 0.8004, "2,001 / 2,500 words this week" },
-        { 2500, 2500, "full", 1, "2,500 / 2,500 words this week" },
-        { 3000, 2500, "full", 1, "3,000 / 2,500 words this week" },
-        { 0, 0, "full", 1, "0 / 0 words this week" },
-        { 7, 0, "full", 1, "7 / 0 words this week" },
-        { 0, 2000, "normal", 0, "0 / 2,000 words this week" },
-        { 999, 1234567, "normal", 999.0 / 1234567, "999 / 1,234,567 words this week" },
+        { 2000, 2500, UsageMeter::Level::Normal, 0.8, "2,000 / 2,500 words this week" },
+        { 2001, 2500, UsageMeter::Level::Warning, 0.8004, "2,001 / 2,500 words this week" },
+        { 2500, 2500, UsageMeter::Level::Full, 1, "2,500 / 2,500 words this week" },
+        { 3000, 2500, UsageMeter::Level::Full, 1, "3,000 / 2,500 words this week" },
+        { 0, 0, UsageMeter::Level::Full, 1, "0 / 0 words this week" },
+        { 7, 0, UsageMeter::Level::Full, 1, "7 / 0 words this week" },
+        { 0, 2000, UsageMeter::Level::Normal, 0, "0 / 2,000 words this week" },
+        { 999, 1234567, UsageMeter::Level::Normal, 999.0 / 1234567, "999 / 1,234,567 words this week" },
     };
     for (const auto &c : cases) {
         UsageMeter meter;
         meter.setUsage({ c.used, c.limit });
         EXPECT_TRUE(meter.shown());
-        EXPECT_EQ(meter.levelName(), c.level) << c.used << " of " << c.limit;
+        EXPECT_EQ(meter.level(), c.level) << c.used << " of " << c.limit;
         EXPECT_NEAR(meter.fill(), c.fill, 1e-9) << c.used << " of " << c.limit;
         EXPECT_EQ(meter.text(), c.text);
     }

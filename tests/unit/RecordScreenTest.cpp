@@ -97,7 +97,7 @@ TEST_F(RecordScreenTest, FailedLoadsShowTheirMessageAndUnauthorizedSignsOut)
     // The first transcription brings the usage the load could not.
     answerTranscription(R"({"text":"Hi","word_count":1,"usage":{"words_used":2001,"word_limit":2500}})");
     dictate();
-    EXPECT_EQ(screen->meter()->levelName(), "warning");
+    EXPECT_EQ(screen->meter()->level(), UsageMeter::Level::Warning);
     EXPECT_EQ(requestsTo("GET /v1/usage").size(), 1);
 
     answers["GET /v1/languages"] = failure(401, "unauthorized");
@@ -114,17 +114,17 @@ TEST_F(RecordScreenTest, AShortPressKeepsRecordingUntilTheNextPressAndAHoldEndsO
     for (const auto &c : { Case { 200ms, false }, Case { 250ms, false }, Case { 300ms, true }, Case { 2s, true } }) {
         show();
         pressAndSpeak(c.held);
-        EXPECT_EQ(screen->talkState(), "recording");
+        EXPECT_EQ(screen->talkState(), RecordScreen::Talk::Recording);
         screen->release();
         if (!c.endsOnRelease) {
-            EXPECT_EQ(screen->talkState(), "recording") << c.held.count();
+            EXPECT_EQ(screen->talkState(), RecordScreen::Talk::Recording) << c.held.count();
             stream.lock()->speak(500ms);
             adapter.time->advance(500ms);
             // The release of the stopping press does nothing more.
             screen->press();
             screen->release();
         }
-        EXPECT_TRUE(waitUntil([&] { return screen->talkState() == "done"; })) << c.held.count();
+        EXPECT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Done; })) << c.held.count();
         EXPECT_EQ(microphone.liveStreams(), 0);
     }
     EXPECT_EQ(requestsTo("POST /v1/transcribe").size(), 4);
@@ -135,26 +135,26 @@ TEST_F(RecordScreenTest, LabelFollowsTheRecorder)
     show();
     server.hold("/v1/transcribe");
     screen->press();
-    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "requesting"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Requesting; }));
     EXPECT_EQ(screen->talkLabel(), "Starting microphone…");
     stream = microphone.grant();
-    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "recording"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Recording; }));
     for (int second = 0; second < 65; ++second) {
         stream.lock()->speak(1s);
         adapter.time->advance(1s);
     }
     EXPECT_EQ(screen->talkLabel(), "Recording 1:05 · release or tap to finish");
     screen->release();
-    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "uploading"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Uploading; }));
     EXPECT_EQ(screen->talkLabel(), "Transcribing…");
     // Pressed while uploading: nothing happens.
     screen->press();
     screen->release();
-    EXPECT_EQ(screen->talkState(), "uploading");
+    EXPECT_EQ(screen->talkState(), RecordScreen::Talk::Uploading);
     EXPECT_EQ(microphone.pendingRequests(), 0);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
     server.answerHeld();
-    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "done"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Done; }));
     EXPECT_EQ(screen->talkLabel(), "Hold to talk");
 }
 
@@ -166,7 +166,7 @@ TEST_F(RecordScreenTest, AReleaseAfterAHoldWhileTheMicrophoneStartsDropsTheStart
     adapter.time->advance(400ms);
     screen->release();
     microphone.grant();
-    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "idle"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Idle; }));
     EXPECT_EQ(microphone.liveStreams(), 0);
 }
 
@@ -179,7 +179,7 @@ TEST_F(RecordScreenTest, TheClipGoesWithTheOptionsInForceAtHandOver)
     screen->controls()->chooseTone("casual");
     screen->controls()->setTranslate(true);
     screen->release();
-    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "done"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Done; }));
     EXPECT_EQ(sentField("language"), "fr");
     EXPECT_EQ(sentField("tone"), "casual");
     EXPECT_EQ(sentField("translate"), "true");
@@ -273,7 +273,7 @@ TEST_F(RecordScreenTest, AFailedTranscriptionKeepsThePreviousResult)
         = TestResponse::json(429, R"({"error":"quota_exceeded","message":"x","resets_at":"2026-12-21T00:00:00Z"})");
     pressAndSpeak(1s);
     screen->release();
-    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "error"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Failed; }));
     EXPECT_TRUE(screen->message().startsWith("You've used all your free words for this week."))
         << screen->message().toStdString();
     EXPECT_EQ(screen->result()->text(), "Hello there");
@@ -306,7 +306,7 @@ TEST_F(RecordScreenTest, OnlyAPassingFailureKeepsTheClipUnderNotSentYet)
         answers["POST /v1/transcribe"] = refusal;
         pressAndSpeak(1s);
         screen->release();
-        ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "error"; }));
+        ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Failed; }));
     }
     EXPECT_FALSE(screen->kept()->shown());
     EXPECT_TRUE(adapter.kept.list(parts.account).isEmpty());
@@ -314,7 +314,7 @@ TEST_F(RecordScreenTest, OnlyAPassingFailureKeepsTheClipUnderNotSentYet)
     answers["POST /v1/transcribe"] = failure(503, "stt_failed");
     pressAndSpeak(1600ms);
     screen->release();
-    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == "error"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Failed; }));
     EXPECT_TRUE(screen->message().startsWith("Speech recognition failed."));
     ASSERT_TRUE(screen->kept()->shown());
     const QVariantList clips = screen->kept()->clips();

@@ -112,7 +112,7 @@ TEST_F(SignInCardTest, ASevenCharacterPasswordCreatesNoAccountButSignsIn)
 
     card.submit();
     EXPECT_FALSE(card.busy());
-    EXPECT_EQ(card.hintField(), "password");
+    EXPECT_EQ(card.hintField(), SignInCard::Field::Password);
 
     card.switchMode();
     EXPECT_EQ(card.email(), "ada@example.com");
@@ -155,7 +155,7 @@ TEST_F(SignInCardTest, FailureShowsItsMessageAndKeepsTheTypedText)
     EXPECT_EQ(card.submitLabel(), "Sign in");
     EXPECT_EQ(card.email(), "ada@example.com");
     EXPECT_EQ(card.password(), "wrong password");
-    EXPECT_EQ(shell.view(), "signed-out");
+    EXPECT_EQ(shell.view(), MainShell::View::SignedOut);
     EXPECT_FALSE(adapter.storage().get("parlora.token"));
 
     card.switchMode();
@@ -169,7 +169,7 @@ TEST_F(SignInCardTest, CreatingAnAccountSignsInWithItsTokenOnTheRecordTab)
     card.switchMode();
     fill(" ada@example.com", "long enough");
     card.submit();
-    EXPECT_EQ(card.hintField(), "email");
+    EXPECT_EQ(card.hintField(), SignInCard::Field::Email);
     fill("ada@example.com", " long enough ");
 
     submitAndWait();
@@ -177,7 +177,7 @@ TEST_F(SignInCardTest, CreatingAnAccountSignsInWithItsTokenOnTheRecordTab)
     EXPECT_EQ(server.requests().first().target, "/v1/auth/register");
     EXPECT_EQ(bodyOf(server.requests().first()).value("password"), " long enough ");
     EXPECT_EQ(adapter.storage().get("parlora.token"), "tok-1");
-    EXPECT_EQ(shell.view(), "signed-in");
+    EXPECT_EQ(shell.view(), MainShell::View::SignedIn);
     EXPECT_EQ(shell.selectedTab(), "record");
 }
 

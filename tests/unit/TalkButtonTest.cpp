@@ -7,7 +7,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQmlExtensionPlugin>
 #include <QQuickView>
+
+Q_IMPORT_QML_PLUGIN(Parlora_MainPlugin)
 
 using namespace parlora;
 using namespace parlora::test;
@@ -54,7 +57,7 @@ protected:
     {
         ASSERT_TRUE(waitUntil([&] { return microphone.pendingRequests() == 1; }));
         stream = microphone.grant();
-        ASSERT_TRUE(waitUntil([&] { return screen.talkState() == "recording"; }));
+        ASSERT_TRUE(waitUntil([&] { return screen.talkState() == RecordScreen::Talk::Recording; }));
         for (auto spoken = 0ms; spoken < held; spoken += 50ms) {
             stream.lock()->speak(50ms);
             adapter.time->advance(50ms);
@@ -79,7 +82,7 @@ TEST_F(TalkButtonTest, ThePointerLeavingAHeldButtonEndsTheRecording)
     mouse(QEvent::MouseButtonPress, circleCentre());
     speakFor(400ms);
     mouse(QEvent::MouseMove, below());
-    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == "done"; }));
+    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == RecordScreen::Talk::Done; }));
     mouse(QEvent::MouseButtonRelease, below());
     EXPECT_EQ(requestsTo("POST /v1/transcribe").size(), 1);
 }
@@ -89,9 +92,9 @@ TEST_F(TalkButtonTest, ATapStartsAndTheNextTapStops)
     mouse(QEvent::MouseButtonPress, circleCentre());
     speakFor(100ms);
     mouse(QEvent::MouseButtonRelease, circleCentre());
-    EXPECT_EQ(screen.talkState(), "recording");
+    EXPECT_EQ(screen.talkState(), RecordScreen::Talk::Recording);
     click(circleCentre());
-    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == "done"; }));
+    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == RecordScreen::Talk::Done; }));
 }
 
 TEST_F(TalkButtonTest, SpaceHeldWithAutoRepeatIsOnePress)
@@ -99,7 +102,7 @@ TEST_F(TalkButtonTest, SpaceHeldWithAutoRepeatIsOnePress)
     click(circleCentre());
     ASSERT_TRUE(waitUntil([&] { return microphone.pendingRequests() == 1; }));
     microphone.refuse();
-    ASSERT_TRUE(waitUntil([&] { return screen.talkState() == "error"; }));
+    ASSERT_TRUE(waitUntil([&] { return screen.talkState() == RecordScreen::Talk::Failed; }));
     EXPECT_EQ(screen.message(), "Microphone access was denied. Allow it in your browser or system settings.");
 
     key(QEvent::KeyPress);
@@ -118,7 +121,7 @@ TEST_F(TalkButtonTest, SpaceHeldWithAutoRepeatIsOnePress)
     ASSERT_TRUE(usage.ok());
     EXPECT_EQ(screen.talkLabel(), "Recording 0:01 · release or tap to finish");
     key(QEvent::KeyRelease);
-    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == "done"; }));
+    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == RecordScreen::Talk::Done; }));
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 // The main window's page: the view that the shell chooses, in one scrolling column.
 import QtQuick
+import Parlora.Main as Logic
 import "main"
 
 Rectangle {
     id: page
 
     // Set by the page's logic once start-up is done; until then the window shows nothing.
-    property QtObject shell: null
+    property Logic.MainShell shell: null
     // The window's look: dark or light, and whether it may animate.
-    property QtObject appearance: null
-    readonly property string view: shell ? shell.view : ""
+    property Logic.WindowAppearance appearance: null
+    readonly property int view: shell ? shell.view : Logic.MainShell.Nothing
     readonly property Item focused: Window.activeFocusItem
 
     onViewChanged: view.show()
@@ -59,16 +60,16 @@ Rectangle {
             id: content
 
             y: 24
-            width: Math.min(scroller.width - 32, page.view === "document" ? Theme.documentWidth
-                : page.view === "signed-out" ? Theme.cardWidth : Theme.columnWidth)
+            width: Math.min(scroller.width - 32, page.view === Logic.MainShell.Document ? Theme.documentWidth
+                : page.view === Logic.MainShell.SignedOut ? Theme.cardWidth : Theme.columnWidth)
             x: (scroller.width - width) / 2
             spacing: 24
-            visible: page.view !== ""
+            visible: page.view !== Logic.MainShell.Nothing
 
             // The signed-in view holds its own, below its header.
             UpdateBannerView {
                 width: parent.width
-                model: page.view === "signed-out" ? page.shell.updateBanner : null
+                model: page.view === Logic.MainShell.SignedOut ? page.shell.updateBanner : null
             }
 
             // Only the shown view's types are loaded.
@@ -78,14 +79,15 @@ Rectangle {
                 width: parent.width
 
                 function show() {
-                    const files = { "signed-in": "main/SignedInView.qml", "signed-out": "main/SignInCardView.qml",
-                        "document": "main/DocumentView.qml" }
-                    if (!files[page.view]) {
+                    const files = new Map([[Logic.MainShell.SignedIn, "main/SignedInView.qml"],
+                        [Logic.MainShell.SignedOut, "main/SignInCardView.qml"],
+                        [Logic.MainShell.Document, "main/DocumentView.qml"]])
+                    if (!files.has(page.view)) {
                         source = ""
                         return
                     }
                     // The shell makes the card and the document afresh for each showing.
-                    setSource(files[page.view], { shell: page.shell })
+                    setSource(files.get(page.view), { shell: page.shell })
                 }
             }
 

@@ -48,6 +48,21 @@ void MainShell::start()
     setToken(Preferences(store()).token());
 }
 
+MainShell::View MainShell::view() const
+{
+    switch (currentView()) {
+    case MainView::nothing:
+        return View::Nothing;
+    case MainView::document:
+        return View::Document;
+    case MainView::signedIn:
+        return View::SignedIn;
+    case MainView::signedOut:
+        break;
+    }
+    return View::SignedOut;
+}
+
 MainView MainShell::currentView() const
 {
     return chooseView(m_startedUp, m_openPage, signedIn());

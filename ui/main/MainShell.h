@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -26,7 +27,9 @@ class SettingsStore;
 class MainShell : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString view READ view NOTIFY stateChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the main window")
+    Q_PROPERTY(View view READ view NOTIFY stateChanged)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY stateChanged)
     Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY stateChanged)
     Q_PROPERTY(QString openPage READ openPage NOTIFY stateChanged)
@@ -48,6 +51,10 @@ class MainShell : public QObject
     Q_PROPERTY(parlora::UpdateBanner *updateBanner READ updateBanner NOTIFY stateChanged)
 
 public:
+    // What the window shows (MainView), for QML.
+    enum class View { Nothing, Document, SignedIn, SignedOut };
+    Q_ENUM(View)
+
     // Every service client shares `transport`, so that replacing one never aborts a request that
     // a screen still waits for.
     MainShell(DesktopAdapter &adapter, std::shared_ptr<HttpTransport> transport,
@@ -56,7 +63,7 @@ public:
     // Moves keys saved under the old prefix, then reads the token; nothing shows before.
     void start();
 
-    QString view() const { return viewName(currentView()); }
+    View view() const;
     MainView currentView() const;
     bool signedIn() const { return m_token->has_value(); }
     QString selectedTab() const { return m_selectedTab; }

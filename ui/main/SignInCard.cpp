@@ -51,11 +51,11 @@ QString SignInCard::passwordAutofill() const
     return m_mode == SignInMode::login ? QStringLiteral("current-password") : QStringLiteral("new-password");
 }
 
-QString SignInCard::hintField() const
+SignInCard::Field SignInCard::hintField() const
 {
     if (!m_problem)
-        return {};
-    return m_problem->field == FieldProblem::Field::email ? QStringLiteral("email") : QStringLiteral("password");
+        return Field::None;
+    return m_problem->field == FieldProblem::Field::email ? Field::Email : Field::Password;
 }
 
 void SignInCard::submit()

@@ -4,6 +4,7 @@
 #include "ui/main/SignInFields.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -16,6 +17,8 @@ namespace parlora {
 class SignInCard : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the shell")
     Q_PROPERTY(QString mode READ modeName NOTIFY changed)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY changed)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
@@ -24,10 +27,13 @@ class SignInCard : public QObject
     Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
     Q_PROPERTY(QString switchLabel READ switchLabel NOTIFY changed)
     Q_PROPERTY(QString passwordAutofill READ passwordAutofill NOTIFY changed)
-    Q_PROPERTY(QString hintField READ hintField NOTIFY changed)
+    Q_PROPERTY(Field hintField READ hintField NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
 
 public:
+    enum class Field { None, Email, Password };
+    Q_ENUM(Field)
+
     struct Dependencies {
         // Shared with the shell's clients.
         std::shared_ptr<HttpTransport> transport;
@@ -49,8 +55,8 @@ public:
     QString submitLabel() const;
     QString switchLabel() const;
     QString passwordAutofill() const;
-    // "email" or "password" while a field stops the submission, else empty.
-    QString hintField() const;
+    // The field that stops the submission, if any.
+    Field hintField() const;
     QString hint() const { return m_problem ? m_problem->hint : QString(); }
 
     // Sends nothing while busy or while a field breaks its rule.

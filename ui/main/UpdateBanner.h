@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace parlora {
 
@@ -13,6 +14,8 @@ namespace parlora {
 class UpdateBanner : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the shell")
     // Takes no room while false.
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString sentence READ sentence NOTIFY changed)

@@ -13,19 +13,4 @@ MainView chooseView(bool startedUp, const QString &openPage, bool hasToken)
     return hasToken ? MainView::signedIn : MainView::signedOut;
 }
 
-QString viewName(MainView view)
-{
-    switch (view) {
-    case MainView::nothing:
-        return {};
-    case MainView::document:
-        return QStringLiteral("document");
-    case MainView::signedIn:
-        return QStringLiteral("signed-in");
-    case MainView::signedOut:
-        return QStringLiteral("signed-out");
-    }
-    return {};
-}
-
 } // namespace parlora

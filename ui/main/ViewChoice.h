@@ -14,7 +14,4 @@ enum class MainView {
 // What the main window shows; the first rule that matches wins.
 MainView chooseView(bool startedUp, const QString &openPage, bool hasToken);
 
-// The name QML decides on.
-QString viewName(MainView view);
-
 } // namespace parlora

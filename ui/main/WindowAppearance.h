@@ -3,6 +3,7 @@
 #include "base/Appearance.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace parlora {
 
@@ -12,6 +13,8 @@ namespace parlora {
 class WindowAppearance : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the main window")
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY changed)
 

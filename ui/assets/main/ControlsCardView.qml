@@ -1,10 +1,11 @@
 // The dictation options: tone, language and the switches.
 import QtQuick
+import Parlora.Main as Logic
 
 Card {
     id: view
 
-    required property QtObject card
+    required property Logic.ControlsCard card
 
     spacing: 14
     Accessible.role: Accessible.Grouping

@@ -1,10 +1,11 @@
 // The dictionary tab: the user's terms in one editor, one per line, and "Save".
 import QtQuick
+import Parlora.Main as Logic
 
 Card {
     id: view
 
-    required property QtObject screen
+    required property Logic.DictionaryScreen screen
     readonly property int rows: 10
 
     Note {

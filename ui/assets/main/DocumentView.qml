@@ -1,11 +1,12 @@
 // A document page: "← Back", the title, its date, the intro and the sections.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: view
 
-    required property QtObject shell
-    readonly property QtObject document: shell.documentPage
+    required property Logic.MainShell shell
+    readonly property Logic.DocumentPage document: shell.documentPage
 
     spacing: 12
 

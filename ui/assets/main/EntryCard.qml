@@ -1,10 +1,11 @@
 // A dictation's card: its text and meta line; pressing it copies the text.
 import QtQuick
+import Parlora.Main as Logic
 
 Pressable {
     id: card
 
-    required property QtObject row
+    required property Logic.HistoryRow row
     readonly property int padding: 14
 
     text: row.text

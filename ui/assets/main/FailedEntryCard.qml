@@ -1,10 +1,11 @@
 // A failed dictation's card: its badge and what went wrong, then its meta line; it copies nothing.
 import QtQuick
+import Parlora.Main as Logic
 
 Rectangle {
     id: card
 
-    required property QtObject row
+    required property Logic.HistoryRow row
     readonly property int padding: 14
 
     implicitHeight: content.implicitHeight + 2 * padding

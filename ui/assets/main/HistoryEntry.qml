@@ -1,11 +1,12 @@
 // One dictation: its card, its recording's play button at the side, and playback's failure under
 // them.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: entry
 
-    required property QtObject row
+    required property Logic.HistoryRow row
     readonly property int gap: 8
 
     spacing: 6

@@ -1,16 +1,17 @@
 // The history tab: "Loading…", the load's failure, an empty list's card, or the latest dictations.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: view
 
-    required property QtObject screen
-    readonly property string display: screen.display
+    required property Logic.HistoryScreen screen
+    readonly property int display: screen.display
 
     spacing: 12
 
     Text {
-        visible: view.display === "loading"
+        visible: view.display === Logic.HistoryScreen.Loading
         text: "Loading…"
         color: Theme.muted
         font.pixelSize: Theme.fontSize
@@ -18,14 +19,14 @@ Column {
 
     MessageLine {
         width: parent.width
-        visible: text.length > 0 && view.display !== "loading"
+        visible: text.length > 0 && view.display !== Logic.HistoryScreen.Loading
         text: view.screen.message
-        alert: view.display === "failed"
+        alert: view.display === Logic.HistoryScreen.Failed
     }
 
     Card {
         width: parent.width
-        visible: view.display === "empty"
+        visible: view.display === Logic.HistoryScreen.Empty
         spacing: 6
 
         Text {
@@ -55,7 +56,7 @@ Column {
         model: view.screen.rows
 
         HistoryEntry {
-            required property QtObject modelData
+            required property Logic.HistoryRow modelData
             width: view.width
             row: modelData
         }

@@ -1,11 +1,12 @@
 // "Not sent yet": the clips kept after a failed transcription, each with its length, when it was
 // recorded and a "Send again" button that shows while it is sending.
 import QtQuick
+import Parlora.Main as Logic
 
 Card {
     id: view
 
-    required property QtObject card
+    required property Logic.KeptClipsCard card
 
     visible: card.shown
     spacing: 12

@@ -1,10 +1,11 @@
 // Plays or pauses a dictation's recording; its length under the symbol.
 import QtQuick
+import Parlora.Main as Logic
 
 Pressable {
     id: button
 
-    required property QtObject row
+    required property Logic.HistoryRow row
 
     width: 64
     text: row.playLabel

@@ -1,10 +1,11 @@
 // The privacy settings page: saving recordings, what is stored, and deleting data or the account.
 import QtQuick
+import Parlora.Main as Logic
 
 Card {
     id: view
 
-    required property QtObject screen
+    required property Logic.PrivacySettingsPage screen
 
     spacing: 14
 
@@ -114,7 +115,7 @@ Card {
             DangerButton {
                 required property var modelData
                 text: modelData.label
-                enabled: view.screen.busy === ""
+                enabled: view.screen.busy === Logic.PrivacySettingsPage.None
                 onClicked: view.screen.openConfirmation(modelData.kind)
             }
         }
@@ -122,7 +123,7 @@ Card {
 
     DangerPanel {
         width: parent.width
-        visible: view.screen.confirmation !== ""
+        visible: view.screen.confirmation !== Logic.PrivacySettingsPage.None
         title: view.screen.confirmationTitle
         body: view.screen.confirmationBody
         // The safe choice takes the keyboard first.
@@ -139,7 +140,7 @@ Card {
 
             DangerButton {
                 text: "Delete"
-                enabled: view.screen.busy === ""
+                enabled: view.screen.busy === Logic.PrivacySettingsPage.None
                 onClicked: view.screen.confirmDeletion()
             }
         }
@@ -155,7 +156,7 @@ Card {
 
     DangerButton {
         text: view.screen.accountButtonLabel
-        enabled: view.screen.busy === ""
+        enabled: view.screen.busy === Logic.PrivacySettingsPage.None
         onClicked: view.screen.openAccountForm()
     }
 

@@ -1,11 +1,12 @@
 // The record screen: usage meter, talk button, message, dictation controls, shortcut settings and
 // the last result, then the clips not sent yet.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: view
 
-    required property QtObject screen
+    required property Logic.RecordScreen screen
 
     spacing: 16
 

@@ -1,11 +1,12 @@
 // The last transcription: its text with words, language and a Copy button, or the note that
 // nothing was heard.
 import QtQuick
+import Parlora.Main as Logic
 
 Card {
     id: view
 
-    required property QtObject card
+    required property Logic.ResultCard card
     readonly property bool empty: card.text.length === 0
 
     visible: card.shown

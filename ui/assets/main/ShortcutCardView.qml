@@ -1,10 +1,11 @@
 // The desktop shortcut settings: the global shortcut and launch at login.
 import QtQuick
+import Parlora.Main as Logic
 
 Card {
     id: view
 
-    required property QtObject card
+    required property Logic.ShortcutCard card
 
     spacing: 12
     Accessible.role: Accessible.Grouping

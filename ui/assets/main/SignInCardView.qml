@@ -1,17 +1,18 @@
 // The signed-out view's card: sign in or create an account with one form.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: view
 
-    required property QtObject shell
+    required property Logic.MainShell shell
     // The shell goes first when the program ends.
-    readonly property QtObject card: shell ? shell.signInCard : null
+    readonly property Logic.SignInCard card: shell ? shell.signInCard : null
 
     spacing: 16
 
-    function focusField(name) {
-        (name === "password" ? password : email).input.forceActiveFocus()
+    function focusField(field: int) {
+        (field === Logic.SignInCard.Password ? password : email).input.forceActiveFocus()
     }
 
     Component.onCompleted: email.input.forceActiveFocus()
@@ -19,7 +20,7 @@ Column {
     Connections {
         target: view.card
         function onChanged() {
-            if (view.card.hintField)
+            if (view.card.hintField !== Logic.SignInCard.None)
                 view.focusField(view.card.hintField)
         }
     }
@@ -64,7 +65,7 @@ Column {
             width: parent.width
             label: "Email"
             text: view.card.email
-            hint: view.card.hintField === "email" ? view.card.hint : ""
+            hint: view.card.hintField === Logic.SignInCard.Email ? view.card.hint : ""
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             onEdited: view.card.email = text
             onAccepted: view.card.submit()
@@ -76,7 +77,7 @@ Column {
             label: "Password"
             text: view.card.password
             echoMode: TextInput.Password
-            hint: view.card.hintField === "password" ? view.card.hint : ""
+            hint: view.card.hintField === Logic.SignInCard.Password ? view.card.hint : ""
             inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             onEdited: view.card.password = text
             onAccepted: view.card.submit()

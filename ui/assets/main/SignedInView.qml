@@ -1,10 +1,11 @@
 // The signed-in view: header, tab bar and the selected tab's screen, or the privacy settings page.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: view
 
-    required property QtObject shell
+    required property Logic.MainShell shell
 
     spacing: 16
 

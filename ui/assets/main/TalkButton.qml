@@ -1,14 +1,15 @@
 // The talk button: hold to talk, or tap to start and again to stop. Pointer and Space or Enter
 // press and release it; the screen decides what a press and a release mean.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: button
 
-    required property QtObject screen
-    readonly property string state_: screen.talkState
-    readonly property bool recording: state_ === "recording"
-    readonly property bool uploading: state_ === "uploading"
+    required property Logic.RecordScreen screen
+    readonly property int state_: screen.talkState
+    readonly property bool recording: state_ === Logic.RecordScreen.Recording
+    readonly property bool uploading: state_ === Logic.RecordScreen.Uploading
     readonly property int size: 112
 
     spacing: 12
@@ -81,7 +82,7 @@ Column {
         GradientFill {
             visible: !button.recording
             radius: button.size / 2
-            opacity: button.state_ === "requesting" ? 0.85 : pointer.pressed ? 0.9 : 1
+            opacity: button.state_ === Logic.RecordScreen.Requesting ? 0.85 : pointer.pressed ? 0.9 : 1
         }
 
         Rectangle {

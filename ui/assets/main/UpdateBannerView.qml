@@ -1,11 +1,12 @@
 // The notice of a pending update, with the button that installs it and restarts. Takes no room
 // while no update is pending.
 import QtQuick
+import Parlora.Main as Logic
 
 Rectangle {
     id: banner
 
-    required property QtObject model
+    required property Logic.UpdateBanner model
     readonly property bool shown: model !== null && model.shown
 
     visible: shown

@@ -1,11 +1,12 @@
 // The weekly word usage: a bar filled to the share used, and the numbers under it.
 import QtQuick
+import Parlora.Main as Logic
 
 Column {
     id: view
 
-    required property QtObject meter
-    readonly property color fillColor: meter.level === "full" ? Theme.danger : Theme.warning
+    required property Logic.UsageMeter meter
+    readonly property color fillColor: meter.level === Logic.UsageMeter.Full ? Theme.danger : Theme.warning
 
     visible: meter.shown
     spacing: 6
@@ -29,13 +30,13 @@ Column {
             }
 
             GradientFill {
-                visible: view.meter.level === "normal"
+                visible: view.meter.level === Logic.UsageMeter.Normal
                 radius: 4
             }
 
             Rectangle {
                 anchors.fill: parent
-                visible: view.meter.level !== "normal"
+                visible: view.meter.level !== Logic.UsageMeter.Normal
                 radius: 4
                 color: view.fillColor
             }

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 namespace parlora {
 
@@ -12,6 +13,8 @@ namespace parlora {
 class DocumentPage : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the shell")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString updated READ updated CONSTANT)
     Q_PROPERTY(QString intro READ intro CONSTANT)

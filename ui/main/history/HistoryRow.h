@@ -4,6 +4,7 @@
 #include "ui/main/history/HistoryTexts.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -15,6 +16,8 @@ class HistoryScreen;
 class HistoryRow : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the history screen")
     Q_PROPERTY(QString id READ id CONSTANT)
     // The dictation's text, or "(no speech)" when it is empty.
     Q_PROPERTY(QString text READ text CONSTANT)

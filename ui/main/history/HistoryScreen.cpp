@@ -15,11 +15,11 @@ HistoryScreen::HistoryScreen(const ScreenContext &context, QObject *parent)
 
 HistoryScreen::~HistoryScreen() = default;
 
-QString HistoryScreen::display() const
+HistoryScreen::Display HistoryScreen::display() const
 {
     if (!m_loaded)
-        return m_message.isEmpty() ? QStringLiteral("loading") : QStringLiteral("failed");
-    return m_rows.isEmpty() ? QStringLiteral("empty") : QStringLiteral("list");
+        return m_message.isEmpty() ? Display::Loading : Display::Failed;
+    return m_rows.isEmpty() ? Display::Empty : Display::List;
 }
 
 QList<QObject *> HistoryScreen::rows() const

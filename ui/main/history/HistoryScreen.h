@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -23,20 +24,25 @@ class RecordingPlayer;
 class HistoryScreen : public QObject
 {
     Q_OBJECT
-    // "loading", "failed" (the list could not be had), "empty" or "list".
-    Q_PROPERTY(QString display READ display NOTIFY changed)
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the shell")
+    Q_PROPERTY(Display display READ display NOTIFY changed)
     // The load's failure, or the outcome of the last copy.
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // Replaced only when the list arrives, so that a row's view lives as long as the screen.
     Q_PROPERTY(QList<QObject *> rows READ rows NOTIFY rowsChanged)
 
 public:
+    // Failed: the list could not be had.
+    enum class Display { Loading, Failed, Empty, List };
+    Q_ENUM(Display)
+
     static constexpr int limit = 50;
 
     explicit HistoryScreen(const ScreenContext &context, QObject *parent = nullptr);
     ~HistoryScreen() override;
 
-    QString display() const;
+    Display display() const;
     QString message() const { return m_message; }
     QList<QObject *> rows() const;
     const QList<HistoryRow *> &entries() const { return m_rows; }

@@ -7,16 +7,14 @@ namespace parlora {
 namespace {
 
 const std::array<DeletionTexts, 3> texts { {
-    { QStringLiteral("recordings"), QStringLiteral("Delete all my recordings"), QStringLiteral("Deleting…"),
+    { QStringLiteral("Delete all my recordings"), QStringLiteral("Deleting…"),
         QStringLiteral("Delete all your recordings?"),
         QStringLiteral("Your saved audio is deleted, including archived copies. Your transcripts stay. This can't be "
                        "undone.") },
-    { QStringLiteral("history"), QStringLiteral("Delete all my history"), QStringLiteral("Deleting…"),
-        QStringLiteral("Delete all your history?"),
+    { QStringLiteral("Delete all my history"), QStringLiteral("Deleting…"), QStringLiteral("Delete all your history?"),
         QStringLiteral("All your dictations and their recordings are deleted. Your dictionary, settings and weekly "
                        "word count stay. This can't be undone.") },
-    { QStringLiteral("account"), QStringLiteral("Delete my account"), QStringLiteral("Deleting account…"),
-        QStringLiteral("Delete your account?"),
+    { QStringLiteral("Delete my account"), QStringLiteral("Deleting account…"), QStringLiteral("Delete your account?"),
         QStringLiteral("Your account, recordings, history, dictionary, settings and word count are permanently "
                        "deleted and you are signed out. This can't be undone.") },
 } };
@@ -26,15 +24,6 @@ const std::array<DeletionTexts, 3> texts { {
 const DeletionTexts &deletionTexts(DeletionKind kind)
 {
     return texts.at(static_cast<std::size_t>(kind));
-}
-
-std::optional<DeletionKind> deletionKind(const QString &id)
-{
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (texts.at(i).id == id)
-            return static_cast<DeletionKind>(i);
-    }
-    return std::nullopt;
 }
 
 QString deletionDoneMessage(DeletionKind kind, qint64 total)

@@ -10,8 +10,6 @@ enum class DeletionKind { recordings, history, account };
 
 // What the privacy settings page shows for one kind of deletion.
 struct DeletionTexts {
-    // As QML names the kind.
-    QString id;
     QString button;
     QString busyButton;
     QString title;
@@ -19,7 +17,6 @@ struct DeletionTexts {
 };
 
 const DeletionTexts &deletionTexts(DeletionKind kind);
-std::optional<DeletionKind> deletionKind(const QString &id);
 
 // After a deletion of recordings or history of `total` items; it ends without a full stop.
 QString deletionDoneMessage(DeletionKind kind, qint64 total);

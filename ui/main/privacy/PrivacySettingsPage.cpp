@@ -11,16 +11,31 @@ namespace parlora {
 
 namespace {
 
-QString idOf(const std::optional<DeletionKind> &kind)
+using Deletion = PrivacySettingsPage::Deletion;
+
+Deletion deletionOf(const std::optional<DeletionKind> &kind)
 {
-    return kind ? deletionTexts(*kind).id : QString();
+    if (!kind)
+        return Deletion::None;
+    switch (*kind) {
+    case DeletionKind::recordings:
+        return Deletion::Recordings;
+    case DeletionKind::history:
+        return Deletion::History;
+    case DeletionKind::account:
+        break;
+    }
+    return Deletion::Account;
 }
 
 // Recordings and history, which share the confirmation panel.
-std::optional<DeletionKind> dataKind(const QString &id)
+std::optional<DeletionKind> dataKind(Deletion deletion)
 {
-    const auto kind = deletionKind(id);
-    return kind == DeletionKind::account ? std::nullopt : kind;
+    if (deletion == Deletion::Recordings)
+        return DeletionKind::recordings;
+    if (deletion == Deletion::History)
+        return DeletionKind::history;
+    return std::nullopt;
 }
 
 } // namespace
@@ -46,9 +61,9 @@ void PrivacySettingsPage::setSaveRecordings(bool on)
     m_saveRecordings.choose(on);
 }
 
-QString PrivacySettingsPage::confirmation() const
+PrivacySettingsPage::Deletion PrivacySettingsPage::confirmation() const
 {
-    return idOf(m_confirmation);
+    return deletionOf(m_confirmation);
 }
 
 QString PrivacySettingsPage::confirmationTitle() const
@@ -61,17 +76,17 @@ QString PrivacySettingsPage::confirmationBody() const
     return m_confirmation ? deletionTexts(*m_confirmation).body : QString();
 }
 
-QString PrivacySettingsPage::busy() const
+PrivacySettingsPage::Deletion PrivacySettingsPage::busy() const
 {
-    return idOf(m_busy);
+    return deletionOf(m_busy);
 }
 
 QVariantList PrivacySettingsPage::dataButtons() const
 {
     QVariantList buttons;
     for (const DeletionKind kind : { DeletionKind::recordings, DeletionKind::history }) {
-        buttons.append(QVariantMap {
-            { QStringLiteral("kind"), deletionTexts(kind).id }, { QStringLiteral("label"), buttonLabel(kind) } });
+        buttons.append(QVariantMap { { QStringLiteral("kind"), QVariant::fromValue(deletionOf(kind)) },
+            { QStringLiteral("label"), buttonLabel(kind) } });
     }
     return buttons;
 }
@@ -95,7 +110,7 @@ void PrivacySettingsPage::openPrivacyPolicy() const
     m_dependencies.openPage(main_pages::privacy);
 }
 
-void PrivacySettingsPage::openConfirmation(const QString &kind)
+void PrivacySettingsPage::openConfirmation(Deletion kind)
 {
     const auto opened = dataKind(kind);
     if (!opened || m_busy)

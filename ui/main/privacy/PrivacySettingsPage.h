@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -16,18 +17,19 @@ namespace parlora {
 class Deletions;
 
 // The privacy settings page: the "Save recordings" switch, and the deletion of all recordings, all
-// history or the whole account, one deletion at a time. Kinds are named by their ids:
-// "recordings", "history", "account"; none is the empty text.
+// history or the whole account, one deletion at a time.
 class PrivacySettingsPage : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the shell")
     Q_PROPERTY(bool saveRecordings READ saveRecordings WRITE setSaveRecordings NOTIFY changed)
     // The kind whose confirmation panel is open.
-    Q_PROPERTY(QString confirmation READ confirmation NOTIFY changed)
+    Q_PROPERTY(Deletion confirmation READ confirmation NOTIFY changed)
     Q_PROPERTY(QString confirmationTitle READ confirmationTitle NOTIFY changed)
     Q_PROPERTY(QString confirmationBody READ confirmationBody NOTIFY changed)
     // The kind whose deletion is under way.
-    Q_PROPERTY(QString busy READ busy NOTIFY changed)
+    Q_PROPERTY(Deletion busy READ busy NOTIFY changed)
     // The buttons for recordings and history, in the order shown; each: {kind, label}.
     Q_PROPERTY(QVariantList dataButtons READ dataButtons NOTIFY changed)
     Q_PROPERTY(QString accountButtonLabel READ accountButtonLabel NOTIFY changed)
@@ -41,6 +43,10 @@ class PrivacySettingsPage : public QObject
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY changed)
 
 public:
+    // A kind of deletion, or none.
+    enum class Deletion { None, Recordings, History, Account };
+    Q_ENUM(Deletion)
+
     struct Dependencies {
         ServiceClient client;
         // The shell's, so that a deletion outlives the page.
@@ -57,10 +63,10 @@ public:
     bool saveRecordings() const { return m_saveRecordings.value(); }
     // Shown at once; back to the old value when the service refuses it.
     void setSaveRecordings(bool on);
-    QString confirmation() const;
+    Deletion confirmation() const;
     QString confirmationTitle() const;
     QString confirmationBody() const;
-    QString busy() const;
+    Deletion busy() const;
     QVariantList dataButtons() const;
     QString accountButtonLabel() const { return buttonLabel(DeletionKind::account); }
     bool accountFormOpen() const { return m_accountFormOpen; }
@@ -73,8 +79,8 @@ public:
     bool messageIsError() const { return m_messageIsError; }
 
     Q_INVOKABLE void openPrivacyPolicy() const;
-    // For "recordings" or "history"; closes the account form.
-    Q_INVOKABLE void openConfirmation(const QString &kind);
+    // For recordings or history; closes the account form.
+    Q_INVOKABLE void openConfirmation(parlora::PrivacySettingsPage::Deletion kind);
     Q_INVOKABLE void closeConfirmation();
     // Deletes what the open panel names; nothing while another deletion is under way.
     Q_INVOKABLE void confirmDeletion();

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -21,6 +22,8 @@ class SettingsStore;
 class ControlsCard : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the record screen")
     Q_PROPERTY(QString tone READ tone NOTIFY changed)
     Q_PROPERTY(QStringList tones READ tones CONSTANT)
     // The language sent with the next clip.

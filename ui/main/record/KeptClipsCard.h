@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -18,6 +19,8 @@ class ClipTranscriber;
 class KeptClipsCard : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the record screen")
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     // Newest first, each: {id, length ("m:ss"), recordedAt (the system's date and time), busy}.
     Q_PROPERTY(QVariantList clips READ clips NOTIFY changed)

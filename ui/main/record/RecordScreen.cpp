@@ -41,23 +41,23 @@ RecordScreen::RecordScreen(Dependencies dependencies, QObject *parent)
 // shell's transcriber.
 RecordScreen::~RecordScreen() = default;
 
-QString RecordScreen::talkState() const
+RecordScreen::Talk RecordScreen::talkState() const
 {
     switch (m_recorder.state()) {
     case RecorderState::idle:
-        return QStringLiteral("idle");
+        return Talk::Idle;
     case RecorderState::requesting:
-        return QStringLiteral("requesting");
+        return Talk::Requesting;
     case RecorderState::recording:
-        return QStringLiteral("recording");
+        return Talk::Recording;
     case RecorderState::uploading:
-        return QStringLiteral("uploading");
+        return Talk::Uploading;
     case RecorderState::done:
-        return QStringLiteral("done");
+        return Talk::Done;
     case RecorderState::error:
         break;
     }
-    return QStringLiteral("error");
+    return Talk::Failed;
 }
 
 QString RecordScreen::talkLabel() const

@@ -11,6 +11,7 @@
 #include "ui/main/record/UsageMeter.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <optional>
@@ -26,17 +27,22 @@ struct Transcribed;
 class RecordScreen : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the shell")
     Q_PROPERTY(parlora::UsageMeter *meter READ meter CONSTANT)
     Q_PROPERTY(parlora::ControlsCard *controls READ controls CONSTANT)
     Q_PROPERTY(parlora::ShortcutCard *shortcuts READ shortcuts CONSTANT)
     Q_PROPERTY(parlora::ResultCard *result READ result CONSTANT)
     Q_PROPERTY(parlora::KeptClipsCard *kept READ kept CONSTANT)
-    // The recorder's state: "idle", "requesting", "recording", "uploading", "done" or "error".
-    Q_PROPERTY(QString talkState READ talkState NOTIFY talkChanged)
+    Q_PROPERTY(Talk talkState READ talkState NOTIFY talkChanged)
     Q_PROPERTY(QString talkLabel READ talkLabel NOTIFY talkChanged)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged)
 
 public:
+    // The recorder's state.
+    enum class Talk { Idle, Requesting, Recording, Uploading, Done, Failed };
+    Q_ENUM(Talk)
+
     // A press held this long ends the recording when released; a shorter one leaves it running.
     static constexpr std::chrono::milliseconds holdAtLeast { 300 };
     static QString translationFailedMessage()
@@ -61,7 +67,7 @@ public:
     ResultCard *result() { return &m_result; }
     KeptClipsCard *kept() { return &m_kept; }
     RecorderState recorderState() const { return m_recorder.state(); }
-    QString talkState() const;
+    Talk talkState() const;
     QString talkLabel() const;
     QString message() const { return m_message; }
 

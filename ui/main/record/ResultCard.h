@@ -4,6 +4,7 @@
 #include "ui/core/service/Records.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <chrono>
 #include <functional>
@@ -19,6 +20,8 @@ class DesktopAdapter;
 class ResultCard : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the record screen")
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     // "<word_count> words · <language note>".

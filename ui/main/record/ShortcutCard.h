@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 namespace parlora {
 
@@ -14,6 +15,8 @@ namespace parlora {
 class ShortcutCard : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the record screen")
     // The accelerator shown in the list.
     Q_PROPERTY(QString shortcut READ shortcut NOTIFY changed)
     // Each: {value, label}, in catalog order.

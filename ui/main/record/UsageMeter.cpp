@@ -9,13 +9,6 @@ double usageRatio(const UsageRecord &usage)
     return usage.wordLimit > 0 ? double(usage.wordsUsed) / double(usage.wordLimit) : 1.0;
 }
 
-UsageLevel usageLevel(double ratio)
-{
-    if (ratio >= 1)
-        return UsageLevel::full;
-    return ratio > 0.8 ? UsageLevel::warning : UsageLevel::normal;
-}
-
 QString groupDigits(qint64 number)
 {
     QString digits = QString::number(number);
@@ -25,28 +18,22 @@ QString groupDigits(qint64 number)
     return digits;
 }
 
+UsageMeter::Level UsageMeter::levelOf(double ratio)
+{
+    if (ratio >= 1)
+        return Level::Full;
+    return ratio > 0.8 ? Level::Warning : Level::Normal;
+}
+
 void UsageMeter::setUsage(const UsageRecord &usage)
 {
     m_usage = usage;
     emit changed();
 }
 
-UsageLevel UsageMeter::level() const
+UsageMeter::Level UsageMeter::level() const
 {
-    return usageLevel(m_usage ? usageRatio(*m_usage) : 0);
-}
-
-QString UsageMeter::levelName() const
-{
-    switch (level()) {
-    case UsageLevel::normal:
-        return QStringLiteral("normal");
-    case UsageLevel::warning:
-        return QStringLiteral("warning");
-    case UsageLevel::full:
-        break;
-    }
-    return QStringLiteral("full");
+    return levelOf(m_usage ? usageRatio(*m_usage) : 0);
 }
 
 double UsageMeter::fill() const
