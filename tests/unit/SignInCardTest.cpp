@@ -149,14 +149,12 @@ TEST_F(SignInCardTest, FailureShowsItsMessageAndKeepsTheTypedText)
         ASSERT_TRUE(waitUntil([&] { return !card.busy(); }));
 
         EXPECT_EQ(card.error(), c.error);
-        EXPECT_EQ(shell.view(), "signed-out");
+        EXPECT_EQ(shell.view(), MainShell::View::SignedOut);
         EXPECT_FALSE(adapter.storage().get("parlora.token"));
     }
     EXPECT_EQ(card.submitLabel(), "Sign in");
     EXPECT_EQ(card.email(), "ada@example.com");
     EXPECT_EQ(card.password(), "wrong password");
-    EXPECT_EQ(shell.view(), MainShell::View::SignedOut);
-    EXPECT_FALSE(adapter.storage().get("parlora.token"));
 
     card.switchMode();
     EXPECT_EQ(card.error(), "");
