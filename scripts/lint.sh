@@ -8,7 +8,7 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev
 
 # Not a process substitution: a failure of the cache must fail the lint, not pass it.
-listing=$(scripts/tidy-cache.py pending build/dev "^$(pwd)/(base|src|ui|service|tests|bench)/.*\.cpp$")
+listing=$(scripts/tidy-cache.py pending build/dev "^$(pwd)/(app|base|src|ui|service|tests|bench)/.*\.cpp$")
 pending=()
 [ -z "$listing" ] || mapfile -t pending <<<"$listing"
 if [ ${#pending[@]} -eq 0 ]; then

@@ -96,7 +96,11 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
     return host;
 }
 
-Host::~Host() = default;
+Host::~Host()
+{
+    // The views go first, while the pages' logic they bind to still exists.
+    m_windows.destroyAll();
+}
 
 Result<Done, QString> Host::openWindows()
 {

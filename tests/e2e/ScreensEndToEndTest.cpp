@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace parlora::test;
 using namespace std::chrono_literals;
 
@@ -147,6 +149,14 @@ TEST_F(ScreensEndToEnd, HoldingTheTalkButtonShowsCopiesAndCountsTheSpeechWhichHi
     ASSERT_TRUE(entry.value("has_audio").toBool()) << json(entry);
     const double audioSeconds = entry.value("audio_seconds").toDouble();
     ASSERT_GT(audioSeconds, 1.0) << json(entry);
+    // A screen reader hears the entry's meta line and its recording's length.
+    const auto card = lastTree.find("push button", text);
+    ASSERT_TRUE(card) << lastTree.dump();
+    EXPECT_TRUE(card->description.contains(QString::number(counted) + " words")) << card->description.toStdString();
+    EXPECT_TRUE(card->description.endsWith(". Copy")) << card->description.toStdString();
+    const auto play = lastTree.find("push button", "Play recording");
+    ASSERT_TRUE(play) << lastTree.dump();
+    EXPECT_EQ(play->description, QString("0:%1").arg(std::llround(audioSeconds), 2, 10, QChar('0')));
 
     ASSERT_TRUE(speakers.listen());
     ASSERT_NO_FATAL_FAILURE(click("push button", "Play recording"));

@@ -1,6 +1,8 @@
 #include "app/PillWindowHost.h"
+#include "app/Windows.h"
 #include "src/app/Host.h"
 #include "src/host/windows/WindowLabels.h"
+#include "src/platform/Appearance.h"
 #include "src/platform/LoginItems.h"
 #include "src/platform/x11/X11Desktop.h"
 #include "src/tray/UpdateItem.h"
@@ -8,6 +10,9 @@
 #include "tests/support/Await.h"
 #include "tests/support/DesktopTools.h"
 #include "tests/support/QtPrinters.h"
+#include "ui/core/keptclips/KeptClipStore.h"
+#include "ui/core/service/NetworkTransport.h"
+#include "ui/core/settings/SettingsStore.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -350,4 +355,38 @@ TEST_F(HostWindows, WithoutAnInstallerTheUpdateItemCannotCheck)
     QAction *update = m_host->tray()->menu().actions().at(1);
     update->trigger();
     EXPECT_TRUE(waitUntil([&] { return update->text() == "Couldn't check for updates"; }));
+}
+
+TEST_F(HostWindows, TheWindowsLogicEndsWithoutItsViewsReadingWhatIsGone)
+{
+    SettingsStore store(m_config.path() + "/settings.json");
+    KeptClipStore keptClips(m_config.path() + "/kept-clips");
+    const auto appearance = platform::createAppearanceSource();
+    m_host.reset();
+    open(StartupHooks {
+        .desktop = {},
+        .serveLaterLaunches = {},
+        .createLoginItems = {},
+        .createPages =
+            [&](Host &host) {
+                std::vector<std::unique_ptr<QObject>> pages;
+                pages.push_back(std::make_unique<Windows>(
+                    host, Windows::Shared { store, keptClips, std::make_shared<NetworkTransport>(), *appearance }));
+                return pages;
+            },
+        .createUpdateInstaller = {},
+        .restartAfterUpdate = {},
+    });
+    test::runFor(std::chrono::milliseconds(200));
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+              if (type == QtWarningMsg)
+                  warnings.append(message);
+          });
+    m_host.reset();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter("TypeError").isEmpty()) << warnings.join('\n').toStdString();
 }

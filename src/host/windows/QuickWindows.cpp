@@ -60,6 +60,11 @@ QuickWindows::QuickWindows()
 
 QuickWindows::~QuickWindows() = default;
 
+void QuickWindows::destroyAll()
+{
+    m_windows.clear();
+}
+
 Result<Done, QString> QuickWindows::create(const std::vector<WindowDefinition> &table, const AssetSet &assets)
 {
     if (!m_engine)

@@ -28,6 +28,9 @@ public:
 
     // The window labelled `label`, or null.
     QQuickView *window(const QString &label) const;
+    // Ends every window and its page now, before the logic the pages show: a binding that outlived
+    // its object would read null.
+    void destroyAll();
 
     Result<Done, QString> show(const QString &label) override;
     Result<Done, QString> hide(const QString &label) override;

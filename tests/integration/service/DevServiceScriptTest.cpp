@@ -68,6 +68,11 @@ TEST_F(DevServiceScriptTest, TalksToNoOtherProgramOnItsPort)
     impostor.Get("/v1/health", [](const httplib::Request &, httplib::Response &response) {
         response.set_content(R"({"status":"ok","instance":"00112233445566778899aabbccddeeff"})", "application/json");
     });
+    // As the service does, so that the connections an earlier test left in TIME_WAIT don't hold it off.
+    impostor.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     ASSERT_TRUE(impostor.bind_to_port("127.0.0.1", 8787)) << "port 8787 is taken";
     std::thread serving([&impostor] { impostor.listen_after_bind(); });
 

@@ -10,7 +10,8 @@ Pressable {
 
     text: row.text
     implicitHeight: content.implicitHeight + 2 * padding
-    Accessible.description: "Copy"
+    // The meta line reaches a screen reader too, before what pressing does.
+    Accessible.description: row.meta + ". Copy"
     onClicked: row.copy()
 
     Rectangle {

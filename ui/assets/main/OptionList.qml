@@ -48,8 +48,8 @@ Column {
         Accessible.focusable: true
         Accessible.onPressAction: if (list.enabled) list.open = !list.open
 
-        Keys.onSpacePressed: list.open = !list.open
-        Keys.onReturnPressed: list.open = !list.open
+        Keys.onSpacePressed: event => { if (!event.isAutoRepeat) list.open = !list.open }
+        Keys.onReturnPressed: event => { if (!event.isAutoRepeat) list.open = !list.open }
         Keys.onEscapePressed: list.open = false
         Keys.onUpPressed: list.choose(list.current - 1)
         Keys.onDownPressed: list.choose(list.current + 1)

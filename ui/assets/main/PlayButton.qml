@@ -9,6 +9,7 @@ Pressable {
 
     width: 64
     text: row.playLabel
+    Accessible.description: row.length
     enabled: !row.fetching
     onClicked: row.play()
 

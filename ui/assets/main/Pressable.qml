@@ -17,9 +17,10 @@ Item {
     Accessible.focusable: true
     Accessible.onPressAction: if (enabled) clicked()
 
-    Keys.onReturnPressed: if (enabled) clicked()
-    Keys.onEnterPressed: if (enabled) clicked()
-    Keys.onSpacePressed: if (enabled) clicked()
+    // One press, one action: a held key's repeats do nothing.
+    Keys.onReturnPressed: event => { if (enabled && !event.isAutoRepeat) clicked() }
+    Keys.onEnterPressed: event => { if (enabled && !event.isAutoRepeat) clicked() }
+    Keys.onSpacePressed: event => { if (enabled && !event.isAutoRepeat) clicked() }
 
     MouseArea {
         id: pointer

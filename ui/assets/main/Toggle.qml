@@ -24,7 +24,8 @@ Item {
     Accessible.onToggleAction: if (available) toggled(!checked)
     Accessible.onPressAction: if (available) toggled(!checked)
 
-    Keys.onSpacePressed: if (available) toggled(!checked)
+    // One press, one change: a held key's repeats would send a burst of them.
+    Keys.onSpacePressed: event => { if (available && !event.isAutoRepeat) toggled(!checked) }
 
     Row {
         id: row
