@@ -13,6 +13,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-layouts qml6-module-qtquick-templates qml6-module-qtqml-workerscript
   qml6-module-qtmultimedia qml6-module-qtquick-shapes libgl-dev
+  # qmllint, which scripts/lint.sh runs over the views
+  qml6-module-qtqml qml6-module-qtqml-models
   # libraries
   libicu-dev libopus-dev libpulse-dev libwebm-dev libsodium-dev libarchive-dev libsqlite3-dev
   libcpp-httplib-dev nlohmann-json3-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us

@@ -53,7 +53,8 @@ Item {
                 height: 18
                 anchors.verticalCenter: parent.verticalCenter
                 source: pill.dark ? "icons/microphone-dark.svg" : "icons/microphone-light.svg"
-                sourceSize: Qt.size(36, 36)
+                sourceSize.width: 36
+                sourceSize.height: 36
             }
 
             Text {

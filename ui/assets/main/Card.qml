@@ -2,6 +2,8 @@
 import QtQuick
 
 Rectangle {
+    id: card
+
     default property alias content: column.data
     property int padding: 24
     property alias spacing: column.spacing
@@ -13,9 +15,9 @@ Rectangle {
 
     Column {
         id: column
-        x: parent.padding
-        y: parent.padding
-        width: parent.width - 2 * parent.padding
+        x: card.padding
+        y: card.padding
+        width: card.width - 2 * card.padding
         spacing: 12
     }
 }

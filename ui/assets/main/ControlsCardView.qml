@@ -18,7 +18,7 @@ Card {
         OptionList {
             width: (parent.width - parent.spacing) / 2
             label: "Tone"
-            options: view.card.tones.map(tone => ({ value: tone, label: tone }))
+            options: Array.from(view.card.tones, tone => ({ value: tone, label: tone }))
             value: view.card.tone
             onChosen: value => view.card.chooseTone(value)
         }

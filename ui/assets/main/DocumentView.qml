@@ -46,15 +46,17 @@ Column {
         model: view.document.sections
 
         Column {
+            id: section
+
             required property var modelData
 
-            width: view.width
+            width: parent?.width ?? 0
             spacing: 8
             topPadding: 8
 
             Text {
                 width: parent.width
-                text: modelData.heading
+                text: section.modelData.heading
                 wrapMode: Text.Wrap
                 color: Theme.text
                 font.pixelSize: 17
@@ -64,7 +66,7 @@ Column {
             }
 
             Repeater {
-                model: modelData.paragraphs
+                model: section.modelData.paragraphs
                 Paragraph {
                     required property string modelData
                     text: modelData
@@ -72,7 +74,7 @@ Column {
             }
 
             Repeater {
-                model: modelData.bullets
+                model: section.modelData.bullets
                 Paragraph {
                     required property string modelData
                     leftPadding: 18
@@ -89,9 +91,9 @@ Column {
             }
 
             LinkButton {
-                visible: modelData.linkPage.length > 0
-                text: modelData.linkLabel
-                onClicked: view.shell.showPage(modelData.linkPage)
+                visible: section.modelData.linkPage.length > 0
+                text: section.modelData.linkLabel
+                onClicked: view.shell.showPage(section.modelData.linkPage)
             }
         }
     }

@@ -15,7 +15,8 @@ Item {
         Image {
             anchors.verticalCenter: parent.verticalCenter
             source: "../icons/parlora.svg"
-            sourceSize: Qt.size(32, 32)
+            sourceSize.width: 32
+            sourceSize.height: 32
             Accessible.ignored: true
         }
 

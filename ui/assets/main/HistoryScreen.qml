@@ -57,7 +57,7 @@ Column {
 
         HistoryEntry {
             required property Logic.HistoryRow modelData
-            width: view.width
+            width: parent?.width ?? 0
             row: modelData
         }
     }

@@ -109,7 +109,8 @@ Card {
                 Image {
                     anchors.verticalCenter: parent.verticalCenter
                     source: "../icons/copy-on-accent.svg"
-                    sourceSize: Qt.size(14, 14)
+                    sourceSize.width: 14
+                    sourceSize.height: 14
                     Accessible.ignored: true
                 }
 

@@ -28,7 +28,8 @@ Column {
     Image {
         anchors.horizontalCenter: parent.horizontalCenter
         source: "../icons/parlora.svg"
-        sourceSize: Qt.size(48, 48)
+        sourceSize.width: 48
+        sourceSize.height: 48
         Accessible.ignored: true
     }
 

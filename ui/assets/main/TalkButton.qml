@@ -46,33 +46,37 @@ Column {
         }
 
         // Two rings pulse out to 1.6 times the circle and fade, the second 0.8 s behind.
-        Repeater {
-            model: 2
+        Item {
+            anchors.fill: parent
+            visible: button.recording && !Theme.reducedMotion
 
-            Rectangle {
-                id: ring
+            Repeater {
+                model: 2
 
-                required property int index
+                Rectangle {
+                    id: ring
 
-                anchors.centerIn: parent
-                width: button.size
-                height: button.size
-                radius: width / 2
-                color: "transparent"
-                border.width: 3
-                border.color: Theme.danger
-                opacity: 0
-                visible: button.recording && !Theme.reducedMotion
+                    required property int index
 
-                SequentialAnimation {
-                    running: ring.visible
-                    loops: Animation.Infinite
-                    PauseAnimation { duration: ring.index * 800 }
+                    anchors.centerIn: parent
+                    width: parent?.width ?? 0
+                    height: parent?.height ?? 0
+                    radius: width / 2
+                    color: "transparent"
+                    border.width: 3
+                    border.color: Theme.danger
+                    opacity: 0
+
                     SequentialAnimation {
+                        running: ring.visible
                         loops: Animation.Infinite
-                        ParallelAnimation {
-                            NumberAnimation { target: ring; property: "scale"; from: 1; to: 1.6; duration: 1600 }
-                            NumberAnimation { target: ring; property: "opacity"; from: 0.6; to: 0; duration: 1600 }
+                        PauseAnimation { duration: ring.index * 800 }
+                        SequentialAnimation {
+                            loops: Animation.Infinite
+                            ParallelAnimation {
+                                NumberAnimation { target: ring; property: "scale"; from: 1; to: 1.6; duration: 1600 }
+                                NumberAnimation { target: ring; property: "opacity"; from: 0.6; to: 0; duration: 1600 }
+                            }
                         }
                     }
                 }
@@ -96,7 +100,8 @@ Column {
             anchors.centerIn: parent
             visible: !button.uploading
             source: "../icons/microphone-on-accent.svg"
-            sourceSize: Qt.size(44, 44)
+            sourceSize.width: 44
+            sourceSize.height: 44
             Accessible.ignored: true
         }
 
