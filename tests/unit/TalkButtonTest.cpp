@@ -7,7 +7,9 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickView>
 
 Q_IMPORT_QML_PLUGIN(Parlora_MainPlugin)
@@ -84,6 +86,33 @@ TEST_F(TalkButtonTest, ThePointerLeavingAHeldButtonEndsTheRecording)
     mouse(QEvent::MouseMove, below());
     EXPECT_TRUE(waitUntil([&] { return screen.talkState() == RecordScreen::Talk::Done; }));
     mouse(QEvent::MouseButtonRelease, below());
+    EXPECT_EQ(requestsTo("POST /v1/transcribe").size(), 1);
+}
+
+TEST_F(TalkButtonTest, AHoldInAScrollingPageLastsUntilTheReleaseWhenThePointerMovesOnTheButton)
+{
+    // The button as the window holds it: inside a page that scrolls.
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport \"qrc:/parlora/ui/main\"\n"
+                      "Flickable { width: 240; height: 200; contentHeight: 2000; required property QtObject talk\n"
+                      "TalkButton { width: 240; screen: parent.parent.talk } }",
+        QUrl(QStringLiteral("qrc:/parlora/ui/test.qml")));
+    std::unique_ptr<QObject> page(
+        component.createWithInitialProperties({ { "talk", QVariant::fromValue<QObject *>(&screen) } }));
+    ASSERT_TRUE(page) << component.errorString().toStdString();
+    auto *pageItem = qobject_cast<QQuickItem *>(page.get());
+    pageItem->setParentItem(view.contentItem());
+    pageItem->setZ(1);
+
+    mouse(QEvent::MouseButtonPress, circleCentre());
+    speakFor(400ms);
+    // A few pixels down, and more, still on the button: enough for the page to want a drag.
+    for (int down = 4; down <= 24; down += 4)
+        mouse(QEvent::MouseMove, circleCentre() + QPoint(0, down));
+    test::runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(screen.talkState(), RecordScreen::Talk::Recording);
+    mouse(QEvent::MouseButtonRelease, circleCentre() + QPoint(0, 24));
+    EXPECT_TRUE(waitUntil([&] { return screen.talkState() == RecordScreen::Talk::Done; }));
     EXPECT_EQ(requestsTo("POST /v1/transcribe").size(), 1);
 }
 

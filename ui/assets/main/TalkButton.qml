@@ -121,6 +121,8 @@ Column {
             anchors.fill: parent
             // Left button only: the button offers no context menu.
             acceptedButtons: Qt.LeftButton
+            // A hold lasts until the release: the scrolling page never takes the pointer over.
+            preventStealing: true
             enabled: !button.uploading
             hoverEnabled: true
             cursorShape: button.uploading ? Qt.BusyCursor : Qt.PointingHandCursor
