@@ -55,13 +55,14 @@ private:
     QThreadPool &m_blocking;
 };
 
-QJsonObject builtInSection()
-{
-    return { { QStringLiteral("endpoints"), QJsonArray { QString::fromUtf8(build::updateEndpoint) } },
-        { QStringLiteral("pubkey"), QString::fromUtf8(build::updatePublicKey) } };
-}
-
 } // namespace
+
+Result<UpdaterConfig, QString> builtInUpdaterConfig()
+{
+    return readUpdaterConfig({ { QStringLiteral("endpoints"), QJsonArray { QString::fromUtf8(build::updateEndpoint) } },
+        { QStringLiteral("pubkey"), QString::fromUtf8(build::updatePublicKey) },
+        { QStringLiteral("requireSignedVersion"), build::updateRequireSignedVersion } });
+}
 
 Result<std::unique_ptr<UpdateInstaller>, QString> makeFeedInstaller(FeedInstallerSettings settings)
 {
@@ -76,7 +77,7 @@ Result<std::unique_ptr<UpdateInstaller>, QString> makeFeedInstaller(FeedInstalle
 Result<std::unique_ptr<UpdateInstaller>, QString> makeBuiltInInstaller(
     const QString &executablePath, QThreadPool &blocking)
 {
-    auto config = readUpdaterConfig(builtInSection());
+    auto config = builtInUpdaterConfig();
     if (!config)
         return err(std::move(config).error());
     auto bundle = bundlePathOf(executablePath, QString::fromUtf8(build::bundleMarker));

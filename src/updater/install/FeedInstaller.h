@@ -28,6 +28,9 @@ struct FeedInstallerSettings {
 // signature and puts it in place of the bundle. Fails as making the installer fails.
 Result<std::unique_ptr<UpdateInstaller>, QString> makeFeedInstaller(FeedInstallerSettings settings);
 
+// The `updater` section this build was configured with, read as the installer reads it.
+Result<UpdaterConfig, QString> builtInUpdaterConfig();
+
 // The installer of this build, with its feed, public key and authorities, for the copy at
 // `executablePath`: fails for a feed that is not https and for a copy that is no bundle.
 Result<std::unique_ptr<UpdateInstaller>, QString> makeBuiltInInstaller(
