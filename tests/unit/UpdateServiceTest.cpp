@@ -277,7 +277,7 @@ TEST_F(UpdateServiceTest, AFailedInstallationDropsTheUpdateAndTheNextChoiceCheck
     EXPECT_EQ(labels.mid(2), QStringList({ "Checking for updates\u2026", "Update to 0.3.0 and restart" }));
     clickAndWaitForLabels(6);
     EXPECT_EQ(labels.mid(4), QStringList({ "Updating Parlora\u2026", "Check for updates" }));
-    EXPECT_EQ(warnings.lines(), QStringList { "update failed: " + badSignature });
+    EXPECT_EQ(warnings.lines(), QStringList(2, "update failed: " + badSignature));
     EXPECT_EQ(restarts, 0);
 }
 
@@ -313,13 +313,56 @@ TEST_F(UpdateServiceTest, OneUpdateIsInstalledAtMostOnce)
     ASSERT_TRUE(check().ok());
 
     std::optional<InstallResult> first;
+    std::optional<InstallResult> second;
     service.install([&](InstallResult answer) { first.emplace(std::move(answer)); });
     ASSERT_TRUE(waitUntil([&] { return script.heldInstalls.size() == 1; }));
-    EXPECT_TRUE(install().ok()) << "nothing pending any more";
+    service.install([&](InstallResult answer) { second.emplace(std::move(answer)); });
 
     script.heldInstalls.front()(InstallAnswer(err(badSignature)));
-    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
-    ASSERT_FALSE(first->ok());
-    EXPECT_EQ(first->error(), badSignature);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value() && second.has_value(); }));
+    for (const auto &answer : { *first, *second }) {
+        ASSERT_FALSE(answer.ok());
+        EXPECT_EQ(answer.error(), badSignature);
+    }
     EXPECT_EQ(script.installed, QStringList { "0.3.0" });
+    EXPECT_TRUE(install().ok()) << "nothing pending any more";
+}
+
+TEST_F(UpdateServiceTest, AFailedInstallationLogsItsReasonOnTheBannersRoadToo)
+{
+    const UpdaterWarnings warnings;
+    script.checks = { found030 };
+    ASSERT_TRUE(check().ok());
+    script.installs = { InstallAnswer(err(badSignature)) };
+
+    ASSERT_FALSE(install().ok());
+    EXPECT_EQ(warnings.lines(), QStringList { "update failed: " + badSignature });
+}
+
+TEST_F(UpdateServiceTest, WhileAnUpdateInstallsNeitherTheTrayNorTheBannerNorABackgroundCheckStartsAnother)
+{
+    script.checks = { found030 };
+    ASSERT_TRUE(check().ok());
+    labels.clear();
+    service.trayClicked();
+    ASSERT_TRUE(waitUntil([&] { return script.heldInstalls.size() == 1; }));
+
+    // The feed still offers 0.3.0: a check now would make it pending again.
+    script.checks = { found030, found030, found030 };
+    service.start({ .first = std::chrono::milliseconds(0), .every = std::chrono::milliseconds(20) });
+    service.trayClicked();
+    std::optional<InstallResult> banner;
+    service.install([&](InstallResult answer) { banner.emplace(std::move(answer)); });
+    service.trayClicked();
+    test::runFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(script.installed, QStringList { "0.3.0" });
+    EXPECT_EQ(labels, QStringList { "Updating Parlora\u2026" });
+    EXPECT_FALSE(banner.has_value());
+
+    script.heldInstalls.front()(InstallAnswer(err(badSignature)));
+    ASSERT_TRUE(waitUntil([&] { return banner.has_value(); }));
+    ASSERT_FALSE(banner->ok()) << "the banner hears how the installation it joined ended";
+    EXPECT_EQ(banner->error(), badSignature);
+    EXPECT_EQ(labels.mid(0, 2), QStringList({ "Updating Parlora\u2026", "Check for updates" }));
+    EXPECT_EQ(restarts, 0);
 }
