@@ -56,7 +56,7 @@ void restartFromBundle(host::StateRegistry &state, const QString &executable, co
     if (const auto guard = state.get<host::InstanceGuard>())
         guard->release();
     QStringList passOn;
-    for (const QByteArray &argument : arguments.mid(1))
+    for (const QByteArray &argument : app::argumentsForRestart(arguments))
         passOn.append(QString::fromLocal8Bit(argument));
     if (auto started = updater::startNewCopy(bundle.value(), passOn); !started) {
         qCWarning(lcApp) << "cannot start the updated program:" << started.error();
