@@ -18,10 +18,10 @@ namespace {
 class FeedInstaller final : public QObject, public UpdateInstaller
 {
 public:
-    FeedInstaller(
-        std::unique_ptr<FeedCheck> feed, QList<QSslCertificate> authorities, QString publicKey, QThreadPool &blocking)
+    FeedInstaller(std::unique_ptr<FeedCheck> feed, QList<QSslCertificate> authorities, TransferLimits limits,
+        QString publicKey, QThreadPool &blocking)
         : m_feed(std::move(feed))
-        , m_download(std::move(authorities))
+        , m_download(std::move(authorities), limits)
         , m_publicKey(std::move(publicKey))
         , m_blocking(blocking)
     { }
@@ -67,11 +67,12 @@ Result<UpdaterConfig, QString> builtInUpdaterConfig()
 Result<std::unique_ptr<UpdateInstaller>, QString> makeFeedInstaller(FeedInstallerSettings settings)
 {
     const QString publicKey = settings.config.pubkey;
-    auto feed = FeedCheck::make(std::move(settings.config), std::move(settings.program), settings.extraAuthorities);
+    auto feed = FeedCheck::make(
+        std::move(settings.config), std::move(settings.program), settings.extraAuthorities, settings.limits);
     if (!feed)
         return err(std::move(feed).error());
     return std::unique_ptr<UpdateInstaller>(std::make_unique<FeedInstaller>(
-        std::move(feed).value(), std::move(settings.extraAuthorities), publicKey, settings.blocking));
+        std::move(feed).value(), std::move(settings.extraAuthorities), settings.limits, publicKey, settings.blocking));
 }
 
 Result<std::unique_ptr<UpdateInstaller>, QString> makeBuiltInInstaller(

@@ -3,6 +3,7 @@
 #include "src/updater/install/RunningProgram.h"
 #include "src/updater/install/UpdateInstaller.h"
 #include "src/updater/install/UpdaterConfig.h"
+#include "src/updater/install/UpdaterRequest.h"
 
 #include <QList>
 #include <QSslCertificate>
@@ -22,6 +23,7 @@ struct FeedInstallerSettings {
     QList<QSslCertificate> extraAuthorities;
     // Runs verification and installation, which block.
     QThreadPool &blocking;
+    TransferLimits limits = {};
 };
 
 // The installer over a feed: checks it, downloads the package into memory, verifies its minisign

@@ -84,7 +84,7 @@ protected:
                     config.endpoints = { QUrl(QString::fromUtf8(server.baseUrl() + "/downloads/latest.json")) };
                     config.pubkey = publisher->publicKeyBase64();
                     return makeFeedInstaller({ std::move(config), std::move(program), { authority->certificate },
-                        *QThreadPool::globalInstance() });
+                        *QThreadPool::globalInstance(), limits });
                 },
             .setLabel = [this](const QString &text) { labels.append(text); },
             .restart = [this] { ++restarts; },
@@ -94,6 +94,7 @@ protected:
     static inline std::unique_ptr<MinisignKeys> publisher;
     static inline std::unique_ptr<MinisignKeys> stranger;
     QTemporaryDir m_apps;
+    TransferLimits limits;
     TestHttpServer server { authority->server };
     QStringList labels;
     QStringList announced;
@@ -209,6 +210,52 @@ TEST_F(UpdateFlow, TheReleaseScriptSignsWhatThisBuildRequires)
     service.install([](const Result<Done, QString> &installed) { ADD_FAILURE() << installed.error().toStdString(); });
     ASSERT_TRUE(waitUntil([&] { return restarts == 1; }));
     EXPECT_EQ(contentOf(bundle(), "parlora"), "#!/bin/sh\necho 0.3.0\n");
+}
+
+Result<std::optional<QString>, QString> checkOnce(UpdateService &service)
+{
+    return await<std::optional<QString>, QString>([&](auto done) { service.check(done); });
+}
+
+TEST_F(UpdateFlow, AFeedOrADownloadThatStallsEndsAndTheNextBackgroundCheckComesOnTime)
+{
+    limits.stall = std::chrono::milliseconds(300);
+    publish("0.3.0", *publisher);
+    server.hold("/downloads/");
+    service.start({ .first = std::chrono::milliseconds(0), .every = std::chrono::milliseconds(100) });
+    EXPECT_TRUE(waitUntil([&] { return server.requests().size() >= 3; }, std::chrono::seconds(5)))
+        << "background checks after a stalled one: " << server.requests().size() - 1;
+
+    const auto stalled = checkOnce(service);
+    ASSERT_FALSE(stalled);
+    EXPECT_EQ(stalled.error(), "the update feed sent nothing for 0.3 s");
+
+    server.hold({});
+    ASSERT_TRUE(checkOnce(service));
+    server.hold("/package");
+    const auto installed = await<Done, QString>([&](auto done) { service.install(done); });
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error(), "the update download sent nothing for 0.3 s");
+    EXPECT_EQ(contentOf(bundle(), "parlora"), "#!/bin/sh\necho 0.2.0\n");
+}
+
+TEST_F(UpdateFlow, AnEndlessFeedOrPackageIsCutOffAtItsSizeLimit)
+{
+    publish("0.3.0", *publisher);
+    server.answerEndlessly("/downloads/");
+    const auto feed = checkOnce(service);
+    ASSERT_FALSE(feed);
+    EXPECT_EQ(feed.error(), "the update feed's answer is larger than 1 MiB");
+    EXPECT_LT(server.endlessBytesSent(), 16 << 20);
+
+    limits.packageBytes = qint64 { 4 } << 20;
+    server.answerEndlessly("/package");
+    ASSERT_TRUE(checkOnce(service));
+    const qint64 sentBefore = server.endlessBytesSent();
+    const auto installed = await<Done, QString>([&](auto done) { service.install(done); });
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error(), "the update package is larger than 4 MiB");
+    EXPECT_LT(server.endlessBytesSent() - sentBefore, 20 << 20);
 }
 
 } // namespace
