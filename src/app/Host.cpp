@@ -54,11 +54,12 @@ updater::InstallerFactory installerFactoryOrNone(
     };
 }
 
-std::function<void()> restartOrNone(std::function<void(host::StateRegistry &)> restart, host::StateRegistry &state)
+std::function<Result<Done, QString>()> restartOrNone(
+    std::function<Result<Done, QString>(host::StateRegistry &)> restart, host::StateRegistry &state)
 {
     if (!restart)
         return {};
-    return [restart = std::move(restart), &state] { restart(state); };
+    return [restart = std::move(restart), &state] { return restart(state); };
 }
 
 } // namespace

@@ -99,12 +99,10 @@ void UpdateService::install(Callback<Done, QString> done)
     withInstaller<Done>([taken](UpdateInstaller &installer,
                             Callback<Done, QString> answer) { installer.install(*taken, std::move(answer)); },
         [this, taken](Result<Done, QString> installed) {
-            if (installed) {
-                if (m_parts.restart)
-                    m_parts.restart();
-                return;
-            }
-            installFailed(installed.error());
+            if (installed && m_parts.restart)
+                installed = m_parts.restart();
+            if (!installed)
+                installFailed(installed.error());
         });
 }
 

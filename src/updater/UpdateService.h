@@ -25,8 +25,9 @@ struct UpdateServiceParts {
     InstallerFactory makeInstaller;
     // set_update_label: the tray's update item.
     std::function<void(const QString &text)> setLabel;
-    // Starts the new version in place of this process, after a successful installation.
-    std::function<void()> restart;
+    // Starts the new version in place of this process, after a successful installation; a
+    // failure leaves this process running as it was, with the text of why.
+    std::function<Result<Done, QString>()> restart;
 };
 
 // When background checks run: the first after `first`, then each `every` after the end of the
@@ -58,7 +59,8 @@ public:
 
     // Takes the pending update and installs it, showing "Updating Parlora…". Yields success at
     // once when nothing was pending; on a failure (logged) the tray reads "Check for updates" again
-    // and the update is dropped. A successful installation restarts the program and yields nothing.
+    // and the update is dropped. A successful installation restarts the program and yields nothing;
+    // a restart that fails is a failure too.
     // Asked while an installation runs, it starts none and yields what that one yields.
     void install(Callback<Done, QString> done);
 

@@ -231,6 +231,25 @@ TEST_F(SingleInstanceTest, AfterReleaseTheNextLaunchRunsAndServesLaterOnesWhileT
     EXPECT_TRUE(launches.isEmpty()) << "the released copy heard nothing";
 }
 
+TEST_F(SingleInstanceTest, AReleasedClaimIsTakenBackUnlessAnotherLaunchHasItNow)
+{
+    claimHere();
+    guard->release();
+    ASSERT_TRUE(guard->resume());
+    launchAgain({ "--after-resume" });
+    ASSERT_TRUE(test::waitUntil([&] { return launches.size() == 1; }));
+    EXPECT_EQ(launches[0].arguments.last(), "--after-resume");
+
+    guard->release();
+    Probe successor({ "claim", socketPath });
+    ASSERT_EQ(successor.nextLine(), "guarded");
+    EXPECT_FALSE(guard->resume());
+    launchAgain({ "--to-the-successor" });
+    EXPECT_EQ(successor.nextLine(), "launched --to-the-successor");
+    successor.kill();
+    EXPECT_EQ(launches.size(), 1);
+}
+
 // A lost race shows only when the launches really overlap, which a busy machine with two
 // cores may not give every time: a few rounds make it show.
 TEST_F(SingleInstanceTest, OfTenLaunchesAtOnceOneRunsAndTheOthersHandOverToIt)

@@ -128,7 +128,10 @@ protected:
                 return std::unique_ptr<UpdateInstaller>(std::make_unique<ScriptedInstaller>(script));
             },
             .setLabel = [this](const QString &text) { labels.append(text); },
-            .restart = [this] { ++restarts; },
+            .restart = [this]() -> Result<Done, QString> {
+                ++restarts;
+                return restartAnswer;
+            },
         };
     }
 
@@ -155,6 +158,7 @@ protected:
     QStringList labels;
     QStringList heard;
     int restarts = 0;
+    Result<Done, QString> restartAnswer = Done {};
     UpdateService service { std::make_shared<Pending>(), parts() };
 };
 
@@ -365,4 +369,26 @@ TEST_F(UpdateServiceTest, WhileAnUpdateInstallsNeitherTheTrayNorTheBannerNorABac
     EXPECT_EQ(banner->error(), badSignature);
     EXPECT_EQ(labels.mid(0, 2), QStringList({ "Updating Parlora\u2026", "Check for updates" }));
     EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(UpdateServiceTest, ARestartThatFailsIsAFailedInstallationThatTheTrayAndTheBannerHear)
+{
+    const UpdaterWarnings warnings;
+    script.checks = { found030 };
+    ASSERT_TRUE(check().ok());
+    script.installs = { InstallAnswer(Done {}) };
+    restartAnswer = err(QStringLiteral("cannot start the updated program: Permission denied"));
+    labels.clear();
+
+    const InstallResult installed = install();
+    ASSERT_FALSE(installed.ok());
+    EXPECT_EQ(installed.error(), restartAnswer.error());
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(labels, QStringList({ "Updating Parlora\u2026", "Check for updates" }));
+    EXPECT_EQ(warnings.lines(), QStringList { "update failed: " + restartAnswer.error() });
+
+    script.checks = { nothingNewer };
+    clickAndWaitForLabels(4);
+    EXPECT_EQ(labels.mid(2), QStringList({ "Checking for updates\u2026", "Parlora is up to date" }))
+        << "the tray checks again";
 }

@@ -87,7 +87,10 @@ protected:
                         *QThreadPool::globalInstance(), limits });
                 },
             .setLabel = [this](const QString &text) { labels.append(text); },
-            .restart = [this] { ++restarts; },
+            .restart = [this]() -> Result<Done, QString> {
+                ++restarts;
+                return Done {};
+            },
         } };
 
     static inline std::unique_ptr<TestAuthority> authority;
