@@ -96,7 +96,13 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
     return host;
 }
 
-Host::~Host() = default;
+Host::~Host()
+{
+    // Before the runtime waits for blocking work: an installation waiting on a password prompt
+    // would hold the program, and then restart it, after the user chose Quit.
+    if (m_updates)
+        m_updates->stop();
+}
 
 Result<Done, QString> Host::openWindows()
 {

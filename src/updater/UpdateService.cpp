@@ -99,11 +99,21 @@ void UpdateService::install(Callback<Done, QString> done)
     withInstaller<Done>([taken](UpdateInstaller &installer,
                             Callback<Done, QString> answer) { installer.install(*taken, std::move(answer)); },
         [this, taken](Result<Done, QString> installed) {
+            if (m_stopped)
+                return;
             if (installed && m_parts.restart)
                 installed = m_parts.restart();
             if (!installed)
                 installFailed(installed.error());
         });
+}
+
+void UpdateService::stop()
+{
+    m_stopped = true;
+    m_nextCheck.stop();
+    for (const auto &[key, installer] : m_working)
+        installer->cancel();
 }
 
 void UpdateService::installFailed(const QString &reason)

@@ -68,6 +68,10 @@ public:
     // in the item's text. Does nothing while an installation runs.
     void trayClicked();
 
+    // The program is quitting: installations give up (a password prompt is closed), background
+    // checks stop, and nothing restarts the program any more.
+    void stop();
+
     // The version of the pending update, if any.
     std::optional<QString> pendingVersion() const { return m_pending->version(); }
 
@@ -90,6 +94,7 @@ private:
     quint64 m_nextKey = 0;
     // Set while an installation runs: its callers, answered together.
     bool m_installing = false;
+    bool m_stopped = false;
     std::vector<Callback<Done, QString>> m_installCallers;
 };
 

@@ -48,6 +48,7 @@ struct Script {
     int checksAsked = 0;
     QStringList installed;
     int alive = 0;
+    int cancelled = 0;
     std::optional<QString> cannotMake;
 };
 
@@ -76,6 +77,8 @@ public:
         m_script.installs.pop_front();
         done(answer);
     }
+
+    void cancel() override { ++m_script.cancelled; }
 
 private:
     Script &m_script;
@@ -391,4 +394,21 @@ TEST_F(UpdateServiceTest, ARestartThatFailsIsAFailedInstallationThatTheTrayAndTh
     clickAndWaitForLabels(4);
     EXPECT_EQ(labels.mid(2), QStringList({ "Checking for updates\u2026", "Parlora is up to date" }))
         << "the tray checks again";
+}
+
+TEST_F(UpdateServiceTest, OnceStoppedAnInstallationIsCancelledAndItsSuccessRestartsNothing)
+{
+    script.checks = { found030 };
+    ASSERT_TRUE(check().ok());
+    std::optional<InstallResult> answer;
+    service.install([&](InstallResult installed) { answer.emplace(std::move(installed)); });
+    ASSERT_TRUE(waitUntil([&] { return script.heldInstalls.size() == 1; }));
+
+    service.stop();
+    EXPECT_EQ(script.cancelled, 1);
+    // As when the password was given just before Quit.
+    script.heldInstalls.front()(InstallAnswer(Done {}));
+    test::runFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(answer.has_value());
 }

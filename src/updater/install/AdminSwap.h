@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include <sys/types.h>
@@ -38,10 +39,14 @@ struct AdminSwap {
 // quoted.
 std::optional<QByteArray> adminSwapCommand(const AdminSwap &swap);
 
+// Whether the program is quitting, asked from a worker thread.
+using Cancelled = std::function<bool()>;
+
 // Runs a shell command as root after the system has asked for an administrator's password,
 // blocking until it ends; a failure (no way to ask, refused, a status other than 0) with its text.
-Result<Done, QString> runAsAdministrator(const QByteArray &command);
+Result<Done, QString> runAsAdministrator(const QByteArray &command, const Cancelled &cancelled);
 // The same through `launcher`, a program that takes the command to run as root as pkexec does.
-Result<Done, QString> runAsAdministratorWith(const QString &launcher, const QByteArray &command);
+Result<Done, QString> runAsAdministratorWith(
+    const QString &launcher, const QByteArray &command, const Cancelled &cancelled);
 
 } // namespace parlora::updater

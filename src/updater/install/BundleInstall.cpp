@@ -69,7 +69,7 @@ Result<Done, QString> swapAsAdministrator(const Staging &staging, const QByteArr
         .work = work,
         .caller = ::getuid() });
     Result<Done, QString> outcome
-        = command ? steps.asAdministrator(*command) : err(QStringLiteral("a path is not UTF-8 text"));
+        = command ? steps.asAdministrator(*command, steps.cancelled) : err(QStringLiteral("a path is not UTF-8 text"));
     if (!outcome)
         qCCritical(lcUpdater).noquote()
             << QStringLiteral("failed to move the new app into place: %1").arg(outcome.error());
@@ -141,11 +141,16 @@ Result<Done, QString> installBundle(const QString &bundlePath, const QByteArray 
     if (!staging)
         return err(std::move(staging).error());
     Staging &folders = *staging.value();
+    const QString cancelled = QStringLiteral("the installation was cancelled");
+    if (steps.cancelled())
+        return err(cancelled);
     auto unpacked = unpackBundle(package, folders.newBundle());
     if (!unpacked)
         return err(std::move(unpacked).error());
     if (::chmod(folders.newBundle().constData(), 0755) != 0)
         return err(systemError(errno));
+    if (steps.cancelled())
+        return err(cancelled);
     auto placed = putInPlace(folders, bundle, unpacked.value().helperSha256, steps);
     if (placed) {
         // A new modification time, as a finished installation leaves; whether it works does not matter.

@@ -12,6 +12,9 @@
 #include <QSysInfo>
 #include <QThreadPool>
 
+#include <atomic>
+#include <memory>
+
 namespace parlora::updater {
 namespace {
 
@@ -19,12 +22,17 @@ class FeedInstaller final : public QObject, public UpdateInstaller
 {
 public:
     FeedInstaller(std::unique_ptr<FeedCheck> feed, QList<QSslCertificate> authorities, TransferLimits limits,
-        QString publicKey, QThreadPool &blocking)
+        InstallSteps steps, QString publicKey, QThreadPool &blocking)
         : m_feed(std::move(feed))
         , m_download(std::move(authorities), limits)
+        , m_steps(std::move(steps))
         , m_publicKey(std::move(publicKey))
         , m_blocking(blocking)
-    { }
+    {
+        m_steps.cancelled = [cancelled = m_cancelled] { return cancelled->load(); };
+    }
+
+    void cancel() override { m_cancelled->store(true); }
 
     void check(Callback<std::optional<UpdateRecord>, QString> done) override { m_feed->check(std::move(done)); }
 
@@ -37,20 +45,23 @@ public:
                     return;
                 }
                 // Hashing and unpacking a package, and waiting on a password prompt, block.
-                m_blocking.start(
-                    [package = std::move(package).value(), record, publicKey = m_publicKey, done = std::move(done)] {
-                        if (auto verified = verifyPackage(package, record, publicKey); !verified) {
-                            done(err(verified.error()));
-                            return;
-                        }
-                        done(installBundle(record.bundlePath, package));
-                    });
+                m_blocking.start([package = std::move(package).value(), record, steps = m_steps,
+                                     publicKey = m_publicKey, done = std::move(done)] {
+                    if (auto verified = verifyPackage(package, record, publicKey); !verified) {
+                        done(err(verified.error()));
+                        return;
+                    }
+                    done(installBundle(record.bundlePath, package, steps));
+                });
             }));
     }
 
 private:
     std::unique_ptr<FeedCheck> m_feed;
     PackageDownload m_download;
+    // Shared with the blocking work, which may outlive this installer.
+    std::shared_ptr<std::atomic<bool>> m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    InstallSteps m_steps;
     QString m_publicKey;
     QThreadPool &m_blocking;
 };
@@ -71,8 +82,9 @@ Result<std::unique_ptr<UpdateInstaller>, QString> makeFeedInstaller(FeedInstalle
         std::move(settings.config), std::move(settings.program), settings.extraAuthorities, settings.limits);
     if (!feed)
         return err(std::move(feed).error());
-    return std::unique_ptr<UpdateInstaller>(std::make_unique<FeedInstaller>(
-        std::move(feed).value(), std::move(settings.extraAuthorities), settings.limits, publicKey, settings.blocking));
+    return std::unique_ptr<UpdateInstaller>(
+        std::make_unique<FeedInstaller>(std::move(feed).value(), std::move(settings.extraAuthorities), settings.limits,
+            std::move(settings.steps), publicKey, settings.blocking));
 }
 
 Result<std::unique_ptr<UpdateInstaller>, QString> makeBuiltInInstaller(

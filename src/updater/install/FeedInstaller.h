@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/updater/install/BundleInstall.h"
 #include "src/updater/install/RunningProgram.h"
 #include "src/updater/install/UpdateInstaller.h"
 #include "src/updater/install/UpdaterConfig.h"
@@ -24,6 +25,8 @@ struct FeedInstallerSettings {
     // Runs verification and installation, which block.
     QThreadPool &blocking;
     TransferLimits limits = {};
+    // How the bundle is put in place; the installer sets `cancelled` itself.
+    InstallSteps steps = {};
 };
 
 // The installer over a feed: checks it, downloads the package into memory, verifies its minisign

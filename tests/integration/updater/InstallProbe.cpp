@@ -29,7 +29,7 @@ bool becomeNobody(bool keepRoot)
         && ::setresuid(nobody, nobody, keepRoot ? 0 : nobody) == 0;
 }
 
-Result<Done, QString> runAsRoot(const QByteArray &command)
+Result<Done, QString> runAsRoot(const QByteArray &command, const Cancelled &)
 {
     QProcess shell;
     shell.setProcessChannelMode(QProcess::MergedChannels);
@@ -65,8 +65,10 @@ int main(int argc, char **argv)
     if (standIn)
         steps.asAdministrator = runAsRoot;
     if (launcher)
-        steps.asAdministrator = [path = QFile::decodeName(argv[1])](
-                                    const QByteArray &command) { return runAsAdministratorWith(path, command); };
+        steps.asAdministrator
+            = [path = QFile::decodeName(argv[1])](const QByteArray &command, const Cancelled &cancelled) {
+                  return runAsAdministratorWith(path, command, cancelled);
+              };
     const auto installed = installBundle(QFile::decodeName(argv[2]), package, steps);
     std::puts(installed ? "installed" : installed.error().toUtf8().constData());
     return 0;

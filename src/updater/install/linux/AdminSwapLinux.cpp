@@ -38,19 +38,32 @@ std::optional<QByteArray> adminSwapCommand(const AdminSwap &swap)
           "exit \"$s\"\n";
 }
 
-Result<Done, QString> runAsAdministrator(const QByteArray &command)
+Result<Done, QString> runAsAdministrator(const QByteArray &command, const Cancelled &cancelled)
 {
-    return runAsAdministratorWith(QStringLiteral("/usr/bin/pkexec"), command);
+    return runAsAdministratorWith(QStringLiteral("/usr/bin/pkexec"), command, cancelled);
 }
 
-Result<Done, QString> runAsAdministratorWith(const QString &launcher, const QByteArray &command)
+Result<Done, QString> runAsAdministratorWith(
+    const QString &launcher, const QByteArray &command, const Cancelled &cancelled)
 {
     QProcess shell;
     shell.setProcessChannelMode(QProcess::MergedChannels);
     shell.start(launcher, { QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromUtf8(command) });
-    // No time limit: the user may take as long as they like over the password.
-    if (!shell.waitForFinished(-1))
+    if (!shell.waitForStarted(-1))
         return err(QStringLiteral("pkexec: %1").arg(shell.errorString()));
+    // No time limit: the user may take as long as they like over the password, unless they quit.
+    constexpr int pollMs = 100;
+    while (!shell.waitForFinished(pollMs)) {
+        if (shell.state() == QProcess::NotRunning)
+            return err(QStringLiteral("pkexec: %1").arg(shell.errorString()));
+        if (cancelled && cancelled()) {
+            // Still the user's process while it asks for the password, so it can be ended; once
+            // approved it is root's, and the short step it runs then is waited for.
+            shell.terminate();
+            shell.waitForFinished(-1);
+            return err(QStringLiteral("the administrator step was cancelled"));
+        }
+    }
     if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
         return err(QStringLiteral("pkexec ended with status %1: %2")
                        .arg(shell.exitCode())
