@@ -45,24 +45,26 @@ void serveLaterLaunches(std::unique_ptr<host::InstanceListener> listener, host::
 }
 
 // The new version is in the bundle: it starts as the running copy, and this one ends. Should it
-// not start, this copy goes on running the old code it has loaded.
-void restartFromBundle(host::StateRegistry &state, const QString &executable, const QByteArrayList &arguments)
+// not start, this copy takes its claim back and goes on running the old code it has loaded.
+Result<Done, QString> restartFromBundle(
+    host::StateRegistry &state, const QString &executable, const QByteArrayList &arguments)
 {
     auto bundle = updater::bundlePathOf(executable, QString::fromUtf8(build::bundleMarker));
-    if (!bundle) {
-        qCWarning(lcApp) << "cannot restart after the update:" << bundle.error();
-        return;
-    }
-    if (const auto guard = state.get<host::InstanceGuard>())
+    if (!bundle)
+        return err(QStringLiteral("cannot restart after the update: %1").arg(bundle.error()));
+    const auto guard = state.get<host::InstanceGuard>();
+    if (guard)
         guard->release();
     QStringList passOn;
-    for (const QByteArray &argument : arguments.mid(1))
+    for (const QByteArray &argument : app::argumentsForRestart(arguments))
         passOn.append(QString::fromLocal8Bit(argument));
     if (auto started = updater::startNewCopy(bundle.value(), passOn); !started) {
-        qCWarning(lcApp) << "cannot start the updated program:" << started.error();
-        return;
+        if (guard)
+            guard->resume();
+        return err(QStringLiteral("cannot start the updated program: %1").arg(started.error()));
     }
     QCoreApplication::exit(0);
+    return Done {};
 }
 
 } // namespace
@@ -113,8 +115,9 @@ int main(int argc, char *argv[])
     const QString executable = QCoreApplication::applicationFilePath();
     hooks.createUpdateInstaller
         = [executable](QThreadPool &blocking) { return updater::makeBuiltInInstaller(executable, blocking); };
-    hooks.restartAfterUpdate
-        = [executable, &arguments](host::StateRegistry &state) { restartFromBundle(state, executable, arguments); };
+    hooks.restartAfterUpdate = [executable, &arguments](host::StateRegistry &state) {
+        return restartFromBundle(state, executable, arguments);
+    };
     hooks.createPages = [&store, &keptClips, transport, &appearance](app::Host &host) {
         std::vector<std::unique_ptr<QObject>> pages;
         pages.push_back(

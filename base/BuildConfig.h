@@ -10,6 +10,8 @@ extern const char *const applicationId;
 extern const char *const serviceBaseUrl;
 extern const char *const updateEndpoint;
 extern const char *const updatePublicKey;
+// Whether an update package's signature must name the version the feed announced.
+extern const bool updateRequireSignedVersion;
 // PEM text of one more authority for the update feed's server; empty except in test builds.
 extern const char *const updateTestAuthority;
 extern const char *const bundleMarker;

@@ -10,6 +10,10 @@ set(PARLORA_UPDATE_ENDPOINT "https://www.parlora.invalid/downloads/latest.json" 
 set(PARLORA_UPDATE_PUBLIC_KEY
   "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQkQ4RTlDQjU2NzdDNzk0ClJXU1V4M2RXeStuWUN3SVFKa2psUGJ2Q1hSS3NRdDVCb1Q3VUJHaUZ4T3F4alQ2cUZMYzlTbDJQCg=="
   CACHE STRING "minisign public key (base64 of the key file) that update packages are signed with")
+# A package installs only when the version in its signature's trusted comment is the one the feed
+# announced, so that whoever controls the feed cannot offer an older signed package as new. Our
+# releases are signed with it (scripts/sign-release.sh).
+option(PARLORA_UPDATE_REQUIRE_SIGNED_VERSION "Refuse update packages whose signature names no version" ON)
 # Test builds only: a PEM file of one more certificate authority that the update feed's server may
 # be signed by, so that tests serve updates over HTTPS on 127.0.0.1. Built in, never read at run
 # time; a release build refuses it.
@@ -25,6 +29,9 @@ if(NOT PARLORA_UPDATE_ENDPOINT MATCHES "^https://")
 endif()
 if(PARLORA_RELEASE AND PARLORA_UPDATE_TEST_AUTHORITY)
   message(FATAL_ERROR "A release build trusts no test authority for its updates")
+endif()
+if(PARLORA_RELEASE AND NOT PARLORA_UPDATE_REQUIRE_SIGNED_VERSION)
+  message(FATAL_ERROR "A release build requires the signed version of its update packages")
 endif()
 
 # The bearer token travels to the service origin, so a release may only talk TLS, or stay on

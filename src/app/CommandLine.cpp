@@ -152,6 +152,28 @@ LaunchRequest readCommandLine(const QByteArrayList &arguments)
     return request;
 }
 
+QByteArrayList argumentsForRestart(const QByteArrayList &arguments)
+{
+    QByteArrayList kept;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QByteArray &word = arguments[i];
+        const KnownOption *option = word.startsWith('-') && !word.contains('=') ? findOption(word) : nullptr;
+        const bool valueFollows = option && (option->takes == Takes::nextWord || option->takes == Takes::either)
+            && i + 1 < arguments.size();
+        const bool dictation = word == dictationOption || word.startsWith(dictationOption.toByteArray() + '=');
+        // A dictation action was asked of the copy that ends: the new one must not open the
+        // microphone again on its own.
+        if (!dictation) {
+            kept.append(word);
+            if (valueFollows)
+                kept.append(arguments[i + 1]);
+        }
+        if (valueFollows)
+            ++i;
+    }
+    return kept;
+}
+
 int answerWithoutRunning(const LaunchRequest &request, std::FILE *out, std::FILE *err)
 {
     switch (request.action) {

@@ -35,6 +35,10 @@ struct LaunchRequest {
 // do not start with '-' are not options.
 LaunchRequest readCommandLine(const QByteArrayList &arguments);
 
+// What a copy started by an update is given, from this launch's command line as the system gave
+// it: the arguments after the program that still hold for the new copy.
+QByteArrayList argumentsForRestart(const QByteArrayList &arguments);
+
 // Answers a request that does not run the program on `out` (help, version) or `err` (a refusal),
 // and returns the process's exit status.
 int answerWithoutRunning(const LaunchRequest &request, std::FILE *out, std::FILE *err);

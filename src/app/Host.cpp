@@ -55,11 +55,12 @@ updater::InstallerFactory installerFactoryOrNone(
     };
 }
 
-std::function<void()> restartOrNone(std::function<void(host::StateRegistry &)> restart, host::StateRegistry &state)
+std::function<Result<Done, QString>()> restartOrNone(
+    std::function<Result<Done, QString>(host::StateRegistry &)> restart, host::StateRegistry &state)
 {
     if (!restart)
         return {};
-    return [restart = std::move(restart), &state] { restart(state); };
+    return [restart = std::move(restart), &state] { return restart(state); };
 }
 
 } // namespace
@@ -98,6 +99,10 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
 
 Host::~Host()
 {
+    // Before the runtime waits for blocking work: an installation waiting on a password prompt
+    // would hold the program, and then restart it, after the user chose Quit.
+    if (m_updates)
+        m_updates->stop();
     // The views go first, while the pages' logic they bind to still exists.
     m_windows.destroyAll();
 }

@@ -42,8 +42,8 @@ struct StartupHooks {
         createUpdateInstaller;
     // Starts the installed new version in place of this process, after a successful update; it
     // releases the single-instance guard registered in `state` first, or the new copy would hand
-    // its launch to this one.
-    std::function<void(host::StateRegistry &state)> restartAfterUpdate;
+    // its launch to this one, and takes it back when the new copy cannot be started.
+    std::function<Result<Done, QString>(host::StateRegistry &state)> restartAfterUpdate;
     // What this launch's own command line asks of the dictation, done once the pages are ready.
     // The main window then starts hidden, so that the focus stays in the app the user works in.
     std::optional<DictationAction> dictationAtStart {};

@@ -2,6 +2,8 @@
 
 #include "src/updater/install/Logging.h"
 
+#include <utility>
+
 namespace parlora::updater {
 namespace {
 
@@ -64,6 +66,11 @@ void UpdateService::check(Callback<std::optional<QString>, QString> done)
             }
             std::optional<UpdateRecord> found = std::move(checked).value();
             const std::optional<QString> version = found ? std::optional(found->version) : std::nullopt;
+            // What the installation took must not be offered again while it runs.
+            if (m_installing) {
+                done(version);
+                return;
+            }
             m_pending->replace(std::move(found));
             if (version) {
                 m_parts.setLabel(updateTo(*version));
@@ -75,34 +82,55 @@ void UpdateService::check(Callback<std::optional<QString>, QString> done)
 
 void UpdateService::install(Callback<Done, QString> done)
 {
+    if (m_installing) {
+        m_installCallers.push_back(std::move(done));
+        return;
+    }
     std::optional<UpdateRecord> record = m_pending->take();
     if (!record) {
         done(Done {});
         return;
     }
+    m_installing = true;
+    m_installCallers.push_back(std::move(done));
     m_parts.setLabel(updating);
     // The installer is handed the record by reference: it lives until the answer is back.
     auto taken = std::make_shared<const UpdateRecord>(std::move(*record));
     withInstaller<Done>([taken](UpdateInstaller &installer,
                             Callback<Done, QString> answer) { installer.install(*taken, std::move(answer)); },
-        [this, taken, done = std::move(done)](Result<Done, QString> installed) {
-            if (installed) {
-                if (m_parts.restart)
-                    m_parts.restart();
+        [this, taken](Result<Done, QString> installed) {
+            if (m_stopped)
                 return;
-            }
-            m_parts.setLabel(checkForUpdates);
-            done(err(std::move(installed).error()));
+            if (installed && m_parts.restart)
+                installed = m_parts.restart();
+            if (!installed)
+                installFailed(installed.error());
         });
+}
+
+void UpdateService::stop()
+{
+    m_stopped = true;
+    m_nextCheck.stop();
+    for (const auto &[key, installer] : m_working)
+        installer->cancel();
+}
+
+void UpdateService::installFailed(const QString &reason)
+{
+    qCWarning(lcUpdater).noquote().nospace() << "update failed: " << reason;
+    m_installing = false;
+    m_parts.setLabel(checkForUpdates);
+    for (const Callback<Done, QString> &caller : std::exchange(m_installCallers, {}))
+        caller(err(reason));
 }
 
 void UpdateService::trayClicked()
 {
+    if (m_installing)
+        return;
     if (m_pending->version()) {
-        install([](Result<Done, QString> installed) {
-            if (!installed)
-                qCWarning(lcUpdater).noquote().nospace() << "update failed: " << installed.error();
-        });
+        install([](const Result<Done, QString> &) {});
         return;
     }
     m_parts.setLabel(checking);
@@ -118,6 +146,10 @@ void UpdateService::trayClicked()
 
 void UpdateService::checkInBackground()
 {
+    if (m_installing) {
+        m_nextCheck.start(m_schedule.every);
+        return;
+    }
     check([this](Result<std::optional<QString>, QString> checked) {
         if (!checked)
             qCWarning(lcUpdater).noquote().nospace() << "update check failed: " << checked.error();

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace parlora::updater {
 
@@ -24,8 +25,9 @@ struct UpdateServiceParts {
     InstallerFactory makeInstaller;
     // set_update_label: the tray's update item.
     std::function<void(const QString &text)> setLabel;
-    // Starts the new version in place of this process, after a successful installation.
-    std::function<void()> restart;
+    // Starts the new version in place of this process, after a successful installation; a
+    // failure leaves this process running as it was, with the text of why.
+    std::function<Result<Done, QString>()> restart;
 };
 
 // When background checks run: the first after `first`, then each `every` after the end of the
@@ -56,13 +58,19 @@ public:
     void check(Callback<std::optional<QString>, QString> done);
 
     // Takes the pending update and installs it, showing "Updating Parlora…". Yields success at
-    // once when nothing was pending; on a failure the tray reads "Check for updates" again and the
-    // update is dropped. A successful installation restarts the program and yields nothing.
+    // once when nothing was pending; on a failure (logged) the tray reads "Check for updates" again
+    // and the update is dropped. A successful installation restarts the program and yields nothing;
+    // a restart that fails is a failure too.
+    // Asked while an installation runs, it starts none and yields what that one yields.
     void install(Callback<Done, QString> done);
 
     // The tray's update item: installs the pending update, or else checks and shows the outcome
-    // in the item's text.
+    // in the item's text. Does nothing while an installation runs.
     void trayClicked();
+
+    // The program is quitting: installations give up (a password prompt is closed), background
+    // checks stop, and nothing restarts the program any more.
+    void stop();
 
     // The version of the pending update, if any.
     std::optional<QString> pendingVersion() const { return m_pending->version(); }
@@ -75,6 +83,7 @@ private:
     template <typename T>
     void withInstaller(std::function<void(UpdateInstaller &, Callback<T, QString>)> work, Callback<T, QString> done);
     void checkInBackground();
+    void installFailed(const QString &reason);
 
     std::shared_ptr<Pending> m_pending;
     UpdateServiceParts m_parts;
@@ -83,6 +92,10 @@ private:
     // The installers at work, each kept until its answer has arrived.
     std::map<quint64, std::unique_ptr<UpdateInstaller>> m_working;
     quint64 m_nextKey = 0;
+    // Set while an installation runs: its callers, answered together.
+    bool m_installing = false;
+    bool m_stopped = false;
+    std::vector<Callback<Done, QString>> m_installCallers;
 };
 
 } // namespace parlora::updater

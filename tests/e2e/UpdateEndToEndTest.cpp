@@ -33,11 +33,15 @@ bool copyExecutable(const QString &from, const QString &to)
                 | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
 }
 
-// A bundle folder as the package script makes it, with `app` as its program.
-void makeBundle(const QString &folder, const QString &app)
+// A bundle folder as the package script makes it, with `app` as its program; one that cannot
+// start unless `startable`.
+void makeBundle(const QString &folder, const QString &app, bool startable = true)
 {
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(copyExecutable(app, folder + "/parlora"));
+    if (!startable) {
+        ASSERT_TRUE(QFile::setPermissions(folder + "/parlora", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
     ASSERT_TRUE(copyExecutable(QStringLiteral(SWAP_HELPER), folder + "/parlora-swap"));
     QFile marker(folder + "/" + BUNDLE_MARKER);
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
@@ -68,16 +72,15 @@ protected:
 
     QString bundle() const { return home.filePath("Parlora's apps/parlora"); }
 
-    // The 0.2.1 package, signed with the test key for its version, under another top folder name.
-    void publishUpdate()
+    // The 0.2.1 package, signed with the test key by the release script, under another top folder
+    // name.
+    void publishUpdate(bool startable = true)
     {
         const QString staging = home.filePath("release/parlora-0.2.1");
-        ASSERT_NO_FATAL_FAILURE(makeBundle(staging, QStringLiteral(UPDATE_021)));
-        const QString package = home.filePath("release/parlora-0.2.1.tar.gz");
+        ASSERT_NO_FATAL_FAILURE(makeBundle(staging, QStringLiteral(UPDATE_021), startable));
+        const QString package = home.filePath("release/parlora-0.2.1-linux-x86_64.tar.gz");
         ASSERT_TRUE(runTool("tar", { "-C", home.filePath("release"), "-czf", package, "parlora-0.2.1" }));
-        ASSERT_TRUE(runTool("minisign",
-            { "-S", "-s", keys + "/minisign.key", "-m", package, "-t",
-                "timestamp:1\tfile:parlora-0.2.1.tar.gz\tversion:0.2.1" }));
+        ASSERT_TRUE(runTool(SIGN_RELEASE, { "-k", keys + "/minisign.key", package }));
         m_package = readAll(package);
         const QByteArray signature = readAll(package + ".minisig").toBase64();
         const QString url = QString::fromLatin1(feed.baseUrl()) + "/parlora-0.2.1.tar.gz";
@@ -94,10 +97,10 @@ protected:
     }
 
     // 0.2.0 from its bundle folder, once its first background check has found 0.2.1.
-    void startOldVersion()
+    void startOldVersion(bool startableUpdate = true)
     {
         ASSERT_NO_FATAL_FAILURE(makeBundle(bundle(), QStringLiteral(UPDATE_020)));
-        ASSERT_NO_FATAL_FAILURE(publishUpdate());
+        ASSERT_NO_FATAL_FAILURE(publishUpdate(startableUpdate));
         ASSERT_NO_FATAL_FAILURE(startWindow({}, bundle() + "/parlora"));
         // The first check comes 10 s after start-up.
         ASSERT_TRUE(waitForTree(
@@ -172,6 +175,30 @@ TEST_F(UpdateEndToEndTest, BannerInstallsTheSignedUpdate)
         asked.append(request.target + " " + request.headers.value("accept"));
     EXPECT_TRUE(asked.contains("/downloads/latest.json application/json")) << asked.join(", ").toStdString();
     EXPECT_TRUE(asked.contains("/parlora-0.2.1.tar.gz application/octet-stream")) << asked.join(", ").toStdString();
+}
+
+TEST_F(UpdateEndToEndTest, ARestartThatFailsLeavesTheOldCopyServingAndSaysSo)
+{
+    // 0.2.1 installs, but its program cannot be started.
+    ASSERT_NO_FATAL_FAILURE(startOldVersion(false));
+    ASSERT_NO_FATAL_FAILURE(click("push button", "Restart to update"));
+    EXPECT_TRUE(waitForTree(
+        [](const AccessibleTree &tree) {
+            return tree
+                .find("status bar",
+                    "Parlora 0.2.1 is available. Couldn't install the update. Check your connection and try again, "
+                    "or use the tray menu.")
+                .has_value();
+        },
+        std::chrono::seconds(60)))
+        << lastTree.dump() << app.transcript();
+    EXPECT_TRUE(app.waitForLine("update item: \"Check for updates\"")) << app.transcript();
+    ASSERT_TRUE(app.isRunning());
+
+    // The old copy took its claim back: a later launch hands over to it.
+    const auto later = runTool(QStringLiteral(UPDATE_020), {}, environment());
+    EXPECT_TRUE(later) << "the later launch did not end with status 0";
+    EXPECT_TRUE(app.waitForLine("a later launch asks for the main window")) << app.transcript();
 }
 
 } // namespace

@@ -333,7 +333,10 @@ TEST_F(HostWindows, TheUpdateItemChecksAndInstallsWithTheInstallerGivenAtStartUp
         .createUpdateInstaller = [](QThreadPool &) -> Result<std::unique_ptr<updater::UpdateInstaller>, QString> {
             return std::unique_ptr<updater::UpdateInstaller>(std::make_unique<InstallerFinding030>());
         },
-        .restartAfterUpdate = [&](host::StateRegistry &) { ++restarts; },
+        .restartAfterUpdate = [&](host::StateRegistry &) -> Result<Done, QString> {
+            ++restarts;
+            return Done {};
+        },
     });
     QAction *update = m_host->tray()->menu().actions().at(1);
     QString announced;

@@ -3,6 +3,8 @@
 //       claims like the program does, before any Qt application exists, and prints the outcome;
 //       a guarded probe serves until killed, printing "launched <last argument>" for each
 //       later launch
+//   single_instance_probe [--as-uid N] claim-app <application id> [argument...]
+//       the same at the instance socket of the program with that identifier, for this user
 //   single_instance_probe [--as-uid N] claim-together <socket> <barrier> [argument...]
 //       the same, at the moment written in the file <barrier> (steady-clock nanoseconds): prints
 //       "ready", waits for a shared lock on the file, then spins until that moment, so that the
@@ -13,6 +15,7 @@
 //   single_instance_probe [--as-uid N] send <socket> <message>
 //       connects without any checks, sends the message and closes
 #include "src/host/instance/InstanceGuard.h"
+#include "src/host/instance/InstanceSocketPath.h"
 #include "src/host/instance/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -125,7 +128,7 @@ int main(int argc, char **argv)
         next = 3;
     }
     if (argc < next + 2)
-        return fail("usage: [--as-uid N] claim|claim-together|foreign-server|send <socket> ...");
+        return fail("usage: [--as-uid N] claim|claim-together|foreign-server|send <socket> ... | claim-app <id> ...");
 
     const QByteArray mode = argv[next];
     const QString socketPath = QString::fromLocal8Bit(argv[next + 1]);
@@ -133,6 +136,8 @@ int main(int argc, char **argv)
         waitAtBarrier(argv[next + 2]);
     if (mode == "claim" || mode == "claim-together")
         return claim(argc, argv, socketPath, arguments);
+    if (mode == "claim-app")
+        return claim(argc, argv, parlora::host::instanceSocketPath(QString::fromLocal8Bit(argv[next + 1])), arguments);
 
     QCoreApplication app(argc, argv);
     if (mode == "foreign-server")

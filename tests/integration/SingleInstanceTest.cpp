@@ -187,8 +187,9 @@ protected:
             socket.waitForDisconnected(5000);
     }
 
-    const QString socketPath
-        = instanceSocketPath(u"test.parlora-instance-%1"_s.arg(QCoreApplication::applicationPid()));
+    // In a folder every user may enter, as the program's own path may be, so that another user's
+    // processes can try what they would there.
+    const QString socketPath = u"/tmp/test_parlora_instance_%1_si.sock"_s.arg(QCoreApplication::applicationPid());
     const QString lockPath = instanceLockPath(socketPath);
     std::unique_ptr<InstanceGuard> guard;
     QList<LaunchMessage> launches;
@@ -228,6 +229,25 @@ TEST_F(SingleInstanceTest, AfterReleaseTheNextLaunchRunsAndServesLaterOnesWhileT
     EXPECT_EQ(successor.nextLine(), "launched --after-release");
     successor.kill();
     EXPECT_TRUE(launches.isEmpty()) << "the released copy heard nothing";
+}
+
+TEST_F(SingleInstanceTest, AReleasedClaimIsTakenBackUnlessAnotherLaunchHasItNow)
+{
+    claimHere();
+    guard->release();
+    ASSERT_TRUE(guard->resume());
+    launchAgain({ "--after-resume" });
+    ASSERT_TRUE(test::waitUntil([&] { return launches.size() == 1; }));
+    EXPECT_EQ(launches[0].arguments.last(), "--after-resume");
+
+    guard->release();
+    Probe successor({ "claim", socketPath });
+    ASSERT_EQ(successor.nextLine(), "guarded");
+    EXPECT_FALSE(guard->resume());
+    launchAgain({ "--to-the-successor" });
+    EXPECT_EQ(successor.nextLine(), "launched --to-the-successor");
+    successor.kill();
+    EXPECT_EQ(launches.size(), 1);
 }
 
 // A lost race shows only when the launches really overlap, which a busy machine with two
@@ -426,6 +446,71 @@ TEST_F(SingleInstanceTest, ASilentPeerDoesNotBlockTheNextLaunch)
     ASSERT_TRUE(test::waitUntil([&] { return launches.size() == 1; }));
     EXPECT_TRUE(test::waitUntil([&] { return silent.state() == QLocalSocket::UnconnectedState; }))
         << "the silent peer is dropped";
+}
+
+TEST_F(SingleInstanceTest, EachUserOfTheMachineHasAGuardOfTheirOwn)
+{
+    ASSERT_EQ(::geteuid(), 0u) << rootNeeded;
+    const QString application = u"test.parlora-users-%1"_s.arg(QCoreApplication::applicationPid());
+    const auto cleanUp = qScopeGuard([&] {
+        for (const QString &name : QDir("/tmp").entryList({ "test_parlora_users*" }, QDir::AllEntries | QDir::System))
+            QFile::remove("/tmp/" + name);
+        QFile::remove(instanceSocketPath(application));
+        QFile::remove(instanceLockPath(instanceSocketPath(application)));
+    });
+    const QString other = QString::number(otherUser);
+
+    Probe ours({ "claim-app", application });
+    ASSERT_EQ(ours.nextLine(), "guarded");
+    Probe theirs({ "--as-uid", other, "claim-app", application });
+    ASSERT_EQ(theirs.nextLine(), "guarded") << "the other user's first launch runs guarded too";
+
+    for (auto [who, as] :
+        { std::pair { &ours, QStringList() }, std::pair { &theirs, QStringList { "--as-uid", other } } }) {
+        Probe later(as + QStringList { "claim-app", application, "--later" });
+        EXPECT_EQ(later.nextLine(), "handed over");
+        EXPECT_EQ(who->nextLine(), "launched --later") << "each user's later launch reaches their own copy";
+    }
+    ours.kill();
+    theirs.kill();
+}
+
+TEST_F(SingleInstanceTest, TheSocketLiesInTheUsersPrivateRuntimeFolderElseInTmpUnderTheirUid)
+{
+    QTemporaryDir runtime;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (saved.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", saved);
+    });
+    const QString inTmp = u"/tmp/app_parlora_desktop_si-%1.sock"_s.arg(::geteuid());
+    const QString open = runtime.filePath("open");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    const struct {
+        const char *what;
+        QString runtimeDir;
+        QString expected;
+    } cases[] = {
+        { "a private runtime folder", runtime.path(), runtime.filePath("app_parlora_desktop_si.sock") },
+        { "none", {}, inTmp },
+        { "a relative one", "run/user", inTmp },
+        { "one that others may enter", open, inTmp },
+        { "one that does not exist", runtime.filePath("missing"), inTmp },
+        { "one too long for a socket's address", runtime.filePath(QString(120, u'x')), inTmp },
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    ASSERT_TRUE(QDir().mkpath(cases[5].runtimeDir));
+    ASSERT_EQ(::chmod(QFile::encodeName(cases[5].runtimeDir).constData(), 0700), 0);
+    for (const auto &c : cases) {
+        if (c.runtimeDir.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtimeDir));
+        EXPECT_EQ(instanceSocketPath("app.parlora-desktop"), c.expected) << c.what;
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@ class MinisignKeys
 public:
     explicit MinisignKeys(const QString &name);
 
+    // The secret key file, unprotected by a password.
+    QString secretKeyPath() const { return path(".key"); }
     // base64 of the whole public key file, as the build configures it.
     QString publicKeyBase64() const;
     // The signature file of `bytes`; `options` add -t, -l...

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslServer>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
@@ -115,9 +116,40 @@ void TestHttpServer::serve(QTcpSocket *socket)
                 m_held.append({ socket, *request });
                 continue;
             }
+            if (!m_endlessPrefix.isEmpty() && request->target.startsWith(m_endlessPrefix)) {
+                sendEndlessly(socket);
+                continue;
+            }
             socket->write(encodeResponse(m_handler ? m_handler(*request) : TestResponse::json(200, "{}")));
         }
     });
+}
+
+void TestHttpServer::sendEndlessly(QTcpSocket *socket)
+{
+    // No length: the body ends only when the connection does.
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+    const QByteArray chunk(qsizetype { 64 } * 1024, '7');
+    const auto sent = std::make_shared<qint64>(0);
+    // A TLS socket takes any amount at once and keeps it encrypted until the peer reads it.
+    const auto *tls = qobject_cast<QSslSocket *>(socket);
+    const auto waiting = [socket, tls] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
+    const auto more = [this, socket, chunk, sent, waiting] {
+        while (socket->state() == QAbstractSocket::ConnectedState && waiting() < 4 * chunk.size()
+            && *sent < endlessLimit) {
+            const qint64 written = socket->write(chunk);
+            if (written <= 0)
+                return;
+            *sent += written;
+            m_endlessSent += written;
+        }
+        if (*sent >= endlessLimit)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    if (tls)
+        connect(tls, &QSslSocket::encryptedBytesWritten, socket, more);
+    more();
 }
 
 void TestHttpServer::answerHeld(std::optional<TestResponse> response)

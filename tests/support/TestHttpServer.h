@@ -60,15 +60,26 @@ public:
     // Answers the oldest held request (with the handler's answer when none is given).
     void answerHeld(std::optional<TestResponse> response = std::nullopt);
 
+    // Requests whose target starts with `prefix` get a 200 whose body never ends: bytes as fast as
+    // the client takes them, until it hangs up or endlessLimit bytes have gone, when the server
+    // hangs up instead.
+    void answerEndlessly(const QByteArray &prefix) { m_endlessPrefix = prefix; }
+    static constexpr qint64 endlessLimit = qint64 { 64 } * 1024 * 1024;
+    // The body bytes sent so far in such answers.
+    qint64 endlessBytesSent() const { return m_endlessSent; }
+
 private:
     void acceptPending();
     void serve(class QTcpSocket *socket);
+    void sendEndlessly(QTcpSocket *socket);
 
     std::unique_ptr<QTcpServer> m_server;
     Handler m_handler;
     QList<RecordedRequest> m_requests;
     QByteArray m_holdPrefix;
     QList<std::pair<QPointer<QTcpSocket>, RecordedRequest>> m_held;
+    QByteArray m_endlessPrefix;
+    qint64 m_endlessSent = 0;
 };
 
 // One part of a multipart/form-data body.

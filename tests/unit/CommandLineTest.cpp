@@ -84,4 +84,26 @@ INSTANTIATE_TEST_SUITE_P(Dictation, CommandLineTest,
         Case { { "--dictation", "--help" }, badDictation("'--help' is not one") },
         Case { { "--help", "--dictation", "pause" }, badDictation("'pause' is not one") }));
 
+TEST(CommandLine, ARestartKeepsQtsOptionsAndDropsTheOneOffDictationAction)
+{
+    const struct {
+        QByteArrayList given; // after the program
+        QByteArrayList passedOn;
+    } cases[] = {
+        { {}, {} },
+        { { "--dictation", "start" }, {} },
+        { { "--dictation=toggle" }, {} },
+        { { "-platform", "xcb", "--dictation", "start", "-display", ":3" }, { "-platform", "xcb", "-display", ":3" } },
+        { { "--dictation", "stop", "--dictation=start", "-reverse" }, { "-reverse" } },
+        // Values that look like our option stay with the option they belong to.
+        { { "-qwindowtitle", "--dictation", "-style=fusion" }, { "-qwindowtitle", "--dictation", "-style=fusion" } },
+        { { "notes.txt", "-session", "1234_5" }, { "notes.txt", "-session", "1234_5" } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given.join(' ').toStdString());
+        EXPECT_EQ(argumentsForRestart(QByteArrayList { "/opt/parlora/parlora" } + c.given).join(" | ").toStdString(),
+            c.passedOn.join(" | ").toStdString());
+    }
+}
+
 } // namespace

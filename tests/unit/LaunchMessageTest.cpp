@@ -6,16 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace parlora;
 using namespace parlora::host;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-TEST(InstanceSocketPathTest, IsTheIdentifierWithDashesAndDotsReplacedInTmp)
+TEST(InstanceSocketPathTest, IsTheIdentifierWithDashesAndDotsReplacedInTmpUnderOurUid)
 {
-    EXPECT_EQ(instanceSocketPath("a.b-c"), "/tmp/a_b_c_si.sock");
-    EXPECT_EQ(instanceSocketPath(build::applicationId), "/tmp/app_parlora_desktop_si.sock");
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString uid = QString::number(::geteuid());
+    EXPECT_EQ(instanceSocketPath("a.b-c"), "/tmp/a_b_c_si-" + uid + ".sock");
+    EXPECT_EQ(instanceSocketPath(build::applicationId), "/tmp/app_parlora_desktop_si-" + uid + ".sock");
+    if (!saved.isNull())
+        qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 TEST(LaunchMessageTest, IsTheDirectoryTwoNulsAndTheArgumentsJoinedByNul)

@@ -48,6 +48,7 @@ struct Script {
     int checksAsked = 0;
     QStringList installed;
     int alive = 0;
+    int cancelled = 0;
     std::optional<QString> cannotMake;
 };
 
@@ -76,6 +77,8 @@ public:
         m_script.installs.pop_front();
         done(answer);
     }
+
+    void cancel() override { ++m_script.cancelled; }
 
 private:
     Script &m_script;
@@ -128,7 +131,10 @@ protected:
                 return std::unique_ptr<UpdateInstaller>(std::make_unique<ScriptedInstaller>(script));
             },
             .setLabel = [this](const QString &text) { labels.append(text); },
-            .restart = [this] { ++restarts; },
+            .restart = [this]() -> Result<Done, QString> {
+                ++restarts;
+                return restartAnswer;
+            },
         };
     }
 
@@ -155,6 +161,7 @@ protected:
     QStringList labels;
     QStringList heard;
     int restarts = 0;
+    Result<Done, QString> restartAnswer = Done {};
     UpdateService service { std::make_shared<Pending>(), parts() };
 };
 
@@ -277,7 +284,7 @@ TEST_F(UpdateServiceTest, AFailedInstallationDropsTheUpdateAndTheNextChoiceCheck
     EXPECT_EQ(labels.mid(2), QStringList({ "Checking for updates\u2026", "Update to 0.3.0 and restart" }));
     clickAndWaitForLabels(6);
     EXPECT_EQ(labels.mid(4), QStringList({ "Updating Parlora\u2026", "Check for updates" }));
-    EXPECT_EQ(warnings.lines(), QStringList { "update failed: " + badSignature });
+    EXPECT_EQ(warnings.lines(), QStringList(2, "update failed: " + badSignature));
     EXPECT_EQ(restarts, 0);
 }
 
@@ -313,13 +320,95 @@ TEST_F(UpdateServiceTest, OneUpdateIsInstalledAtMostOnce)
     ASSERT_TRUE(check().ok());
 
     std::optional<InstallResult> first;
+    std::optional<InstallResult> second;
     service.install([&](InstallResult answer) { first.emplace(std::move(answer)); });
     ASSERT_TRUE(waitUntil([&] { return script.heldInstalls.size() == 1; }));
-    EXPECT_TRUE(install().ok()) << "nothing pending any more";
+    service.install([&](InstallResult answer) { second.emplace(std::move(answer)); });
 
     script.heldInstalls.front()(InstallAnswer(err(badSignature)));
-    ASSERT_TRUE(waitUntil([&] { return first.has_value(); }));
-    ASSERT_FALSE(first->ok());
-    EXPECT_EQ(first->error(), badSignature);
+    ASSERT_TRUE(waitUntil([&] { return first.has_value() && second.has_value(); }));
+    for (const auto &answer : { *first, *second }) {
+        ASSERT_FALSE(answer.ok());
+        EXPECT_EQ(answer.error(), badSignature);
+    }
     EXPECT_EQ(script.installed, QStringList { "0.3.0" });
+    EXPECT_TRUE(install().ok()) << "nothing pending any more";
+}
+
+TEST_F(UpdateServiceTest, AFailedInstallationLogsItsReasonOnTheBannersRoadToo)
+{
+    const UpdaterWarnings warnings;
+    script.checks = { found030 };
+    ASSERT_TRUE(check().ok());
+    script.installs = { InstallAnswer(err(badSignature)) };
+
+    ASSERT_FALSE(install().ok());
+    EXPECT_EQ(warnings.lines(), QStringList { "update failed: " + badSignature });
+}
+
+TEST_F(UpdateServiceTest, WhileAnUpdateInstallsNeitherTheTrayNorTheBannerNorABackgroundCheckStartsAnother)
+{
+    script.checks = { found030 };
+    ASSERT_TRUE(check().ok());
+    labels.clear();
+    service.trayClicked();
+    ASSERT_TRUE(waitUntil([&] { return script.heldInstalls.size() == 1; }));
+
+    // The feed still offers 0.3.0: a check now would make it pending again.
+    script.checks = { found030, found030, found030 };
+    service.start({ .first = std::chrono::milliseconds(0), .every = std::chrono::milliseconds(20) });
+    service.trayClicked();
+    std::optional<InstallResult> banner;
+    service.install([&](InstallResult answer) { banner.emplace(std::move(answer)); });
+    service.trayClicked();
+    test::runFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(script.installed, QStringList { "0.3.0" });
+    EXPECT_EQ(labels, QStringList { "Updating Parlora\u2026" });
+    EXPECT_FALSE(banner.has_value());
+
+    script.heldInstalls.front()(InstallAnswer(err(badSignature)));
+    ASSERT_TRUE(waitUntil([&] { return banner.has_value(); }));
+    ASSERT_FALSE(banner->ok()) << "the banner hears how the installation it joined ended";
+    EXPECT_EQ(banner->error(), badSignature);
+    EXPECT_EQ(labels.mid(0, 2), QStringList({ "Updating Parlora\u2026", "Check for updates" }));
+    EXPECT_EQ(restarts, 0);
+}
+
+TEST_F(UpdateServiceTest, ARestartThatFailsIsAFailedInstallationThatTheTrayAndTheBannerHear)
+{
+    const UpdaterWarnings warnings;
+    script.checks = { found030 };
+    ASSERT_TRUE(check().ok());
+    script.installs = { InstallAnswer(Done {}) };
+    restartAnswer = err(QStringLiteral("cannot start the updated program: Permission denied"));
+    labels.clear();
+
+    const InstallResult installed = install();
+    ASSERT_FALSE(installed.ok());
+    EXPECT_EQ(installed.error(), restartAnswer.error());
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(labels, QStringList({ "Updating Parlora\u2026", "Check for updates" }));
+    EXPECT_EQ(warnings.lines(), QStringList { "update failed: " + restartAnswer.error() });
+
+    script.checks = { nothingNewer };
+    clickAndWaitForLabels(4);
+    EXPECT_EQ(labels.mid(2), QStringList({ "Checking for updates\u2026", "Parlora is up to date" }))
+        << "the tray checks again";
+}
+
+TEST_F(UpdateServiceTest, OnceStoppedAnInstallationIsCancelledAndItsSuccessRestartsNothing)
+{
+    script.checks = { found030 };
+    ASSERT_TRUE(check().ok());
+    std::optional<InstallResult> answer;
+    service.install([&](InstallResult installed) { answer.emplace(std::move(installed)); });
+    ASSERT_TRUE(waitUntil([&] { return script.heldInstalls.size() == 1; }));
+
+    service.stop();
+    EXPECT_EQ(script.cancelled, 1);
+    // As when the password was given just before Quit.
+    script.heldInstalls.front()(InstallAnswer(Done {}));
+    test::runFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(restarts, 0);
+    EXPECT_FALSE(answer.has_value());
 }

@@ -1,18 +1,21 @@
 #include "src/host/instance/InstanceGuard.h"
 
+#include "src/host/instance/InstanceSocketPath.h"
 #include "src/host/instance/Logging.h"
 #include "src/host/instance/PeerCredentials.h"
 
+#include <QFile>
 #include <QLocalSocket>
+
+#include <optional>
 
 #include <unistd.h>
 
 namespace parlora::host {
 
-InstanceGuard::InstanceGuard(std::unique_ptr<InstanceListener> listener) : m_listener(std::move(listener))
+InstanceGuard::InstanceGuard(std::unique_ptr<InstanceListener> listener)
+    : m_listener(std::move(listener)), m_socketPath(QFile::decodeName(m_listener->path()))
 {
-    connect(&m_server, &QLocalServer::newConnection, this, &InstanceGuard::acceptConnections);
-
     m_patience.setSingleShot(true);
     m_patience.setInterval(messagePatience);
     connect(&m_patience, &QTimer::timeout, this, [this] { dropCurrent("sent no complete launch message in time"); });
@@ -24,11 +27,33 @@ InstanceGuard::InstanceGuard(std::unique_ptr<InstanceListener> listener) : m_lis
 std::unique_ptr<InstanceGuard> InstanceGuard::serve(std::unique_ptr<InstanceListener> listener)
 {
     std::unique_ptr<InstanceGuard> guard(new InstanceGuard(std::move(listener)));
-    if (!guard->m_server.listen(guard->m_listener->takeSocket())) {
-        qCWarning(lcInstance) << "cannot serve later launches:" << guard->m_server.errorString();
+    if (!guard->listen())
         return nullptr;
-    }
     return guard;
+}
+
+bool InstanceGuard::listen()
+{
+    if (!m_server.listen(m_listener->takeSocket())) {
+        qCWarning(lcInstance) << "cannot serve later launches:" << m_server.errorString();
+        m_listener.reset();
+        return false;
+    }
+    connect(&m_server, &QLocalServer::newConnection, this, &InstanceGuard::acceptConnections);
+    return true;
+}
+
+bool InstanceGuard::resume()
+{
+    if (m_listener)
+        return true;
+    std::optional<InstanceLock> lock = InstanceLock::open(instanceLockPath(m_socketPath));
+    if (!lock || !lock->tryTake()) {
+        qCWarning(lcInstance) << "another launch became the running copy; this one runs unguarded";
+        return false;
+    }
+    m_listener = InstanceListener::listen(m_socketPath, std::move(*lock));
+    return m_listener && listen();
 }
 
 InstanceGuard::~InstanceGuard()

@@ -38,6 +38,10 @@ public:
     // listening, drops the launches not yet served, deletes the socket file and releases the
     // lock, so that the next launch becomes the running copy.
     void release();
+    // Claims again what release() gave up, as when the successor could not be started: true once
+    // this copy serves later launches again, false (logged) when another launch has become the
+    // running copy meanwhile or listening fails.
+    bool resume();
 
 signals:
     // A later launch handed over its command line and ended. Emitted on this object's thread.
@@ -45,6 +49,7 @@ signals:
 
 private:
     explicit InstanceGuard(std::unique_ptr<InstanceListener> listener);
+    bool listen();
 
     void acceptConnections();
     void serveNext();
@@ -55,6 +60,7 @@ private:
 
     // Before the server, so that the socket file goes only once nothing accepts on it.
     std::unique_ptr<InstanceListener> m_listener;
+    QString m_socketPath;
     QLocalServer m_server;
     std::deque<QLocalSocket *> m_waiting;
     QLocalSocket *m_current = nullptr;

@@ -25,6 +25,8 @@ public:
 
     // The listening socket, handed to whoever accepts on it from now on.
     int takeSocket() { return m_socket.release(); }
+    // Where it listens.
+    const QByteArray &path() const { return m_path; }
 
 private:
     InstanceListener(QByteArray path, InstanceLock lock, UniqueFd socket);

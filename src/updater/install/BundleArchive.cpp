@@ -1,14 +1,18 @@
 #include "src/updater/install/BundleArchive.h"
 
+#include "src/updater/install/AdminSwap.h"
 #include "src/updater/install/EntryPath.h"
 #include "src/updater/install/Logging.h"
 #include "src/updater/install/PrivateDirectory.h"
+
+#include <QCryptographicHash>
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -70,7 +74,8 @@ std::optional<const char *> refusal(archive_entry *entry)
     return std::nullopt;
 }
 
-Result<Done, QString> copyData(archive *reader, archive *writer)
+// `hash`, when given, takes the bytes as they are copied.
+Result<Done, QString> copyData(archive *reader, archive *writer, QCryptographicHash *hash)
 {
     const void *block = nullptr;
     size_t size = 0;
@@ -81,14 +86,17 @@ Result<Done, QString> copyData(archive *reader, archive *writer)
             return Done {};
         if (read < ARCHIVE_WARN)
             return err(failure(reader));
+        if (hash)
+            hash->addData(QByteArrayView(static_cast<const char *>(block), static_cast<qsizetype>(size)));
         if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
             return err(failure(writer));
     }
 }
 
 // In the new bundle's folder as the working directory, so that every path written is relative.
-Result<Done, QString> unpackHere(const QByteArray &package)
+Result<UnpackedBundle, QString> unpackHere(const QByteArray &package)
 {
+    UnpackedBundle unpacked;
     Reader reader(archive_read_new(), archive_read_free);
     Writer writer(archive_write_disk_new(), archive_write_free);
     archive_read_support_filter_gzip(reader.get());
@@ -112,23 +120,39 @@ Result<Done, QString> unpackHere(const QByteArray &package)
         }
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
             return err(failure(writer.get()));
+        // The administrator step runs only the helper whose bytes were verified here.
+        const bool helper = std::string_view(archive_entry_pathname(entry)) == swapHelperName
+            && archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
         if (archive_entry_size(entry) > 0)
-            if (auto copied = copyData(reader.get(), writer.get()); !copied)
-                return copied;
+            if (auto copied = copyData(reader.get(), writer.get(), helper ? &hash : nullptr); !copied)
+                return err(std::move(copied).error());
+        if (helper)
+            unpacked.helperSha256 = hash.result().toHex();
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
             return err(failure(writer.get()));
     }
     // Folders get their recorded modes only now, once nothing more is written into them.
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         return err(failure(writer.get()));
-    return Done {};
+    return unpacked;
 }
 
 } // namespace
 
-Result<Done, QString> unpackBundle(const QByteArray &package, const QByteArray &newBundle)
+Result<UnpackedBundle, QString> unpackBundle(const QByteArray &package, const QByteArray &newBundle)
 {
-    return runInDirectory(newBundle, [&] { return unpackHere(package); });
+    std::optional<UnpackedBundle> unpacked;
+    auto ran = runInDirectory(newBundle, [&]() -> Result<Done, QString> {
+        auto result = unpackHere(package);
+        if (!result)
+            return err(std::move(result).error());
+        unpacked = std::move(result).value();
+        return Done {};
+    });
+    if (!ran)
+        return err(std::move(ran).error());
+    return std::move(*unpacked);
 }
 
 } // namespace parlora::updater

@@ -5,12 +5,14 @@
 #include "src/updater/install/Staging.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace parlora::updater {
 namespace {
@@ -44,14 +46,30 @@ int moveInstead(const Staging &staging, const QByteArray &bundle)
     return failure;
 }
 
-Result<Done, QString> swapAsAdministrator(const Staging &staging, const QByteArray &bundle, const InstallSteps &steps)
+// A name beside the bundle for the administrator step's own folder, which nobody else can have
+// made, since nobody but root may write there.
+QByteArray workFolderBeside(const QByteArray &bundle)
+{
+    const QByteArray folder = parentFolder(bundle);
+    return folder + (folder.endsWith('/') ? "" : "/") + ".parlora-update-"
+        + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+Result<Done, QString> swapAsAdministrator(const Staging &staging, const QByteArray &bundle,
+    const QByteArray &helperSha256, const QByteArray &work, const InstallSteps &steps)
 {
     qCDebug(lcUpdater) << "app installation needs admin privileges";
+    if (helperSha256.isEmpty())
+        return err(QStringLiteral("the update has no %1").arg(QLatin1String(swapHelperName)));
     // The helper of the package just verified: the running bundle may be older than the helper.
-    const auto command = adminSwapCommand(
-        staging.newBundle() + '/' + swapHelperName, staging.newBundle(), bundle, staging.oldBundle());
+    const auto command = adminSwapCommand({ .helper = staging.newBundle() + '/' + swapHelperName,
+        .helperSha256 = helperSha256,
+        .newBundle = staging.newBundle(),
+        .bundle = bundle,
+        .work = work,
+        .caller = ::getuid() });
     Result<Done, QString> outcome
-        = command ? steps.asAdministrator(*command) : err(QStringLiteral("a path is not UTF-8 text"));
+        = command ? steps.asAdministrator(*command, steps.cancelled) : err(QStringLiteral("a path is not UTF-8 text"));
     if (!outcome)
         qCCritical(lcUpdater).noquote()
             << QStringLiteral("failed to move the new app into place: %1").arg(outcome.error());
@@ -79,7 +97,8 @@ QByteArray preserveOldBundle(Staging &staging, const QByteArray &bundle)
     return staging.oldBundle();
 }
 
-Result<Done, QString> putInPlace(Staging &staging, const QByteArray &bundle, const InstallSteps &steps)
+Result<Done, QString> putInPlace(
+    Staging &staging, const QByteArray &bundle, const QByteArray &helperSha256, const InstallSteps &steps)
 {
     int failure = steps.exchange(staging.newBundle(), bundle);
     if (!failure)
@@ -93,8 +112,14 @@ Result<Done, QString> putInPlace(Staging &staging, const QByteArray &bundle, con
     }
     QString text = systemError(failure);
     if (isPermission(failure)) {
-        if (swapAsAdministrator(staging, bundle, steps))
+        const QByteArray work = workFolderBeside(bundle);
+        if (swapAsAdministrator(staging, bundle, helperSha256, work, steps))
             return Done {};
+        // Root keeps its folder only when it holds the old bundle it could not put back.
+        if (!exists(bundle) && exists(work))
+            return err(
+                QStringLiteral("failed to install the update and to restore the previous app, which was left at %1")
+                    .arg(QFile::decodeName(work + "/old")));
         text = QStringLiteral("Failed to move the new app into place");
     }
     if (const QByteArray left = preserveOldBundle(staging, bundle); !left.isEmpty())
@@ -116,11 +141,17 @@ Result<Done, QString> installBundle(const QString &bundlePath, const QByteArray 
     if (!staging)
         return err(std::move(staging).error());
     Staging &folders = *staging.value();
-    if (auto unpacked = unpackBundle(package, folders.newBundle()); !unpacked)
-        return unpacked;
+    const QString cancelled = QStringLiteral("the installation was cancelled");
+    if (steps.cancelled())
+        return err(cancelled);
+    auto unpacked = unpackBundle(package, folders.newBundle());
+    if (!unpacked)
+        return err(std::move(unpacked).error());
     if (::chmod(folders.newBundle().constData(), 0755) != 0)
         return err(systemError(errno));
-    auto placed = putInPlace(folders, bundle, steps);
+    if (steps.cancelled())
+        return err(cancelled);
+    auto placed = putInPlace(folders, bundle, unpacked.value().helperSha256, steps);
     if (placed) {
         // A new modification time, as a finished installation leaves; whether it works does not matter.
         ::utimensat(AT_FDCWD, bundle.constData(), nullptr, 0);

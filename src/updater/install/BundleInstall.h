@@ -15,8 +15,11 @@ namespace parlora::updater {
 struct InstallSteps {
     // Exchanges two paths in one rename: 0 or an errno.
     std::function<int(const QByteArray &from, const QByteArray &to)> exchange = exchangePaths;
-    // Runs a shell command with administrator rights.
-    std::function<Result<Done, QString>(const QByteArray &command)> asAdministrator = runAsAdministrator;
+    // Runs a shell command with administrator rights, given up on when `cancelled` turns true.
+    std::function<Result<Done, QString>(const QByteArray &command, const Cancelled &cancelled)> asAdministrator
+        = runAsAdministrator;
+    // Whether the program is quitting: an installation not yet in place then stops.
+    Cancelled cancelled = [] { return false; };
 };
 
 // Puts the bundle in the verified `package` (a gzip-compressed tar archive with one top folder) in

@@ -1,6 +1,7 @@
 #include "src/updater/install/FeedCheck.h"
 
 #include "src/updater/install/Logging.h"
+#include "src/updater/install/PackageDownload.h"
 #include "src/updater/install/ReleaseDocument.h"
 #include "src/updater/install/UpdateChoice.h"
 #include "src/updater/install/UpdaterRequest.h"
@@ -73,16 +74,20 @@ struct FeedCheck::Run {
 };
 
 Result<std::unique_ptr<FeedCheck>, QString> FeedCheck::make(
-    UpdaterConfig config, RunningProgram program, QList<QSslCertificate> extraAuthorities)
+    UpdaterConfig config, RunningProgram program, QList<QSslCertificate> extraAuthorities, TransferLimits limits)
 {
     if (config.endpoints.isEmpty())
         return err(QStringLiteral("Updater does not have any endpoints set."));
     return std::unique_ptr<FeedCheck>(
-        new FeedCheck(std::move(config), std::move(program), std::move(extraAuthorities)));
+        new FeedCheck(std::move(config), std::move(program), std::move(extraAuthorities), limits));
 }
 
-FeedCheck::FeedCheck(UpdaterConfig config, RunningProgram program, QList<QSslCertificate> extraAuthorities)
-    : m_config(std::move(config)), m_program(std::move(program)), m_extraAuthorities(std::move(extraAuthorities))
+FeedCheck::FeedCheck(
+    UpdaterConfig config, RunningProgram program, QList<QSslCertificate> extraAuthorities, TransferLimits limits)
+    : m_config(std::move(config))
+    , m_program(std::move(program))
+    , m_extraAuthorities(std::move(extraAuthorities))
+    , m_limits(limits)
 { }
 
 void FeedCheck::check(Callback<std::optional<UpdateRecord>, QString> done)
@@ -104,9 +109,31 @@ void FeedCheck::askNext(const std::shared_ptr<Run> &run)
     }
     qCDebug(lcUpdater, "checking for updates %s", qUtf8Printable(url.toString()));
     QNetworkReply *reply
-        = m_network.get(updaterRequest(url, m_program.version, "application/json", m_extraAuthorities));
-    connect(reply, &QNetworkReply::finished, reply, [this, reply, run] {
+        = m_network.get(updaterRequest(url, m_program.version, "application/json", m_extraAuthorities, m_limits.stall));
+    // An answer is read whole into memory: one without end must not take it all.
+    const auto tooLarge = std::make_shared<bool>(false);
+    const auto limit = [reply, tooLarge, most = m_limits.feedBytes](quint64 size) {
+        if (size > quint64(most) && !*tooLarge) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit] {
+        if (const auto total = parseContentLength(reply->rawHeader("Content-Length")))
+            limit(*total);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply, [limit](qint64 received, qint64) { limit(received); });
+    connect(reply, &QNetworkReply::finished, reply, [this, reply, run, tooLarge] {
         reply->deleteLater();
+        if (*tooLarge || reply->error() == QNetworkReply::OperationCanceledError) {
+            const QString failure = *tooLarge
+                ? QStringLiteral("the update feed's answer is larger than %1").arg(sizeText(m_limits.feedBytes))
+                : QStringLiteral("the update feed sent nothing for %1").arg(secondsText(m_limits.stall));
+            qCCritical(lcUpdater, "failed to check for updates: %s", qUtf8Printable(failure));
+            run->lastFailure = failure;
+            askNext(run);
+            return;
+        }
         answered(*reply, run);
     });
 }

@@ -36,8 +36,8 @@ std::optional<quint64> parseContentLength(QByteArrayView value)
     return total;
 }
 
-PackageDownload::PackageDownload(QList<QSslCertificate> extraAuthorities)
-    : m_extraAuthorities(std::move(extraAuthorities))
+PackageDownload::PackageDownload(QList<QSslCertificate> extraAuthorities, TransferLimits limits)
+    : m_extraAuthorities(std::move(extraAuthorities)), m_limits(limits)
 { }
 
 void PackageDownload::download(const UpdateRecord &record, Callback<QByteArray, QString> done)
@@ -45,31 +45,53 @@ void PackageDownload::download(const UpdateRecord &record, Callback<QByteArray, 
     if (record.downloadUrl.scheme() != QLatin1String("https"))
         qCWarning(lcUpdater, "the update download URL %s does not use the `https` protocol",
             qUtf8Printable(record.downloadUrl.toString()));
-    QNetworkRequest request
-        = updaterRequest(record.downloadUrl, record.currentVersion, "application/octet-stream", m_extraAuthorities);
+    QNetworkRequest request = updaterRequest(
+        record.downloadUrl, record.currentVersion, "application/octet-stream", m_extraAuthorities, m_limits.stall);
     // The signed bytes are the file as stored: no transfer encoding undone on the way.
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = m_network.get(request);
     auto package = std::make_shared<QByteArray>();
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, package] {
-        if (const auto total = parseContentLength(reply->rawHeader("Content-Length")))
+    // Held in memory whole: a body without end must not take it all.
+    const auto tooLarge = std::make_shared<bool>(false);
+    const auto limit = [reply, tooLarge, most = m_limits.packageBytes](quint64 size) {
+        if (size > quint64(most) && !*tooLarge) {
+            *tooLarge = true;
+            reply->abort();
+        }
+        return !*tooLarge;
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, package, limit] {
+        if (const auto total = parseContentLength(reply->rawHeader("Content-Length")); total && limit(*total))
             package->reserve(qsizetype(std::min(*total, reserveLimit)));
     });
-    connect(reply, &QNetworkReply::readyRead, reply, [reply, package] { package->append(reply->readAll()); });
-    connect(reply, &QNetworkReply::finished, reply, [reply, package, done = std::move(done)] {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-            done(err(QStringLiteral("`Download request failed with status: %1`").arg(httpStatusText(status.toInt()))));
-            return;
-        }
-        if (reply->error() != QNetworkReply::NoError) {
-            done(err(QStringLiteral("the update download failed: ") + reply->errorString()));
-            return;
-        }
-        package->append(reply->readAll());
-        done(std::move(*package));
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, package, limit] {
+        if (limit(quint64(package->size()) + quint64(reply->bytesAvailable())))
+            package->append(reply->readAll());
     });
+    connect(
+        reply, &QNetworkReply::finished, reply, [reply, package, tooLarge, limits = m_limits, done = std::move(done)] {
+            reply->deleteLater();
+            if (*tooLarge) {
+                done(err(QStringLiteral("the update package is larger than %1").arg(sizeText(limits.packageBytes))));
+                return;
+            }
+            if (reply->error() == QNetworkReply::OperationCanceledError) {
+                done(err(QStringLiteral("the update download sent nothing for %1").arg(secondsText(limits.stall))));
+                return;
+            }
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
+                done(err(
+                    QStringLiteral("`Download request failed with status: %1`").arg(httpStatusText(status.toInt()))));
+                return;
+            }
+            if (reply->error() != QNetworkReply::NoError) {
+                done(err(QStringLiteral("the update download failed: ") + reply->errorString()));
+                return;
+            }
+            package->append(reply->readAll());
+            done(std::move(*package));
+        });
 }
 
 } // namespace parlora::updater

@@ -2,6 +2,7 @@
 
 #include "base/Async.h"
 #include "src/updater/install/UpdateRecord.h"
+#include "src/updater/install/UpdaterRequest.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -22,12 +23,13 @@ class PackageDownload final : public QObject
 {
 public:
     // `extraAuthorities` are trusted beside the system's authorities, for these downloads only.
-    explicit PackageDownload(QList<QSslCertificate> extraAuthorities);
+    explicit PackageDownload(QList<QSslCertificate> extraAuthorities, TransferLimits limits = {});
 
     void download(const UpdateRecord &record, Callback<QByteArray, QString> done);
 
 private:
     QList<QSslCertificate> m_extraAuthorities;
+    TransferLimits m_limits;
     QNetworkAccessManager m_network; // owns the replies: none outlives the download
 };
 

@@ -22,6 +22,9 @@ public:
     // Downloads the record's package, verifies its signature and puts it in place of the running
     // bundle. On success the caller restarts the program.
     virtual void install(const UpdateRecord &record, Callback<Done, QString> done) = 0;
+    // The program is quitting: work that blocks gives up as soon as it can (a password prompt is
+    // closed), and its answer no longer matters. Callable while its work runs on another thread.
+    virtual void cancel() { }
 };
 
 } // namespace parlora::updater

@@ -306,7 +306,7 @@ TEST_F(BundleInstallTest, AnOldBundleThatWasNotPutBackIsLeftUnderAPlaceTheTextNa
     QByteArray leftIn;
     InstallSteps steps;
     steps.exchange = [](const QByteArray &, const QByteArray &) { return EACCES; };
-    steps.asAdministrator = [&](const QByteArray &) -> Result<Done, QString> {
+    steps.asAdministrator = [&](const QByteArray &, const Cancelled &) -> Result<Done, QString> {
         const QByteArray staged = QFile::encodeName(temporary + '/' + namesIn(temporary).filter("old").value(0));
         leftIn = staged + "/current_app";
         std::rename(QFile::encodeName(bundle).constData(), leftIn.constData());

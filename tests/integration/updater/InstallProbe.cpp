@@ -1,8 +1,8 @@
-// install_probe pkexec|stand-in <bundle> <package file>
+// install_probe pkexec|stand-in|<launcher> <bundle> <package file>
 //     installs the package over the bundle as the user nobody and prints "installed" or the
 //     failure text. pkexec: the administrator step runs as the system provides it; stand-in: it
 //     runs the command with /bin/sh as root instead, which the probe can do because it keeps root
-//     as its saved user id. Started as root.
+//     as its saved user id; an absolute path: that program runs it as pkexec would. Started as root.
 #include "src/updater/install/BundleInstall.h"
 
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ bool becomeNobody(bool keepRoot)
         && ::setresuid(nobody, nobody, keepRoot ? 0 : nobody) == 0;
 }
 
-Result<Done, QString> runAsRoot(const QByteArray &command)
+Result<Done, QString> runAsRoot(const QByteArray &command, const Cancelled &)
 {
     QProcess shell;
     shell.setProcessChannelMode(QProcess::MergedChannels);
@@ -47,8 +47,9 @@ Result<Done, QString> runAsRoot(const QByteArray &command)
 
 int main(int argc, char **argv)
 {
-    if (argc != 4 || (std::strcmp(argv[1], "pkexec") != 0 && std::strcmp(argv[1], "stand-in") != 0)) {
-        std::fputs("usage: install_probe pkexec|stand-in <bundle> <package file>\n", stderr);
+    const bool launcher = argc == 4 && argv[1][0] == '/';
+    if (argc != 4 || (std::strcmp(argv[1], "pkexec") != 0 && std::strcmp(argv[1], "stand-in") != 0 && !launcher)) {
+        std::fputs("usage: install_probe pkexec|stand-in|<launcher> <bundle> <package file>\n", stderr);
         return 2;
     }
     const bool standIn = std::strcmp(argv[1], "stand-in") == 0;
@@ -63,6 +64,11 @@ int main(int argc, char **argv)
     InstallSteps steps;
     if (standIn)
         steps.asAdministrator = runAsRoot;
+    if (launcher)
+        steps.asAdministrator
+            = [path = QFile::decodeName(argv[1])](const QByteArray &command, const Cancelled &cancelled) {
+                  return runAsAdministratorWith(path, command, cancelled);
+              };
     const auto installed = installBundle(QFile::decodeName(argv[2]), package, steps);
     std::puts(installed ? "installed" : installed.error().toUtf8().constData());
     return 0;

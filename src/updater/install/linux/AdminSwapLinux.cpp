@@ -2,33 +2,68 @@
 
 #include <QProcess>
 
+#include <cctype>
+
 namespace parlora::updater {
 
-std::optional<QByteArray> adminSwapCommand(
-    const QByteArray &helper, const QByteArray &newBundle, const QByteArray &bundle, const QByteArray &oldBundle)
+std::optional<QByteArray> adminSwapCommand(const AdminSwap &swap)
 {
-    const auto h = shellQuoted(helper);
-    const auto n = shellQuoted(newBundle);
-    const auto b = shellQuoted(bundle);
-    const auto o = shellQuoted(oldBundle);
-    if (!h || !n || !b || !o)
+    const auto helper = shellQuoted(swap.helper);
+    const auto newBundle = shellQuoted(swap.newBundle);
+    const auto bundle = shellQuoted(swap.bundle);
+    const auto work = shellQuoted(swap.work);
+    if (!helper || !newBundle || !bundle || !work || swap.helperSha256.size() != 64)
         return std::nullopt;
-    // A bundle that enters a place only root may write must be root's and writable by root alone.
-    return "chown -R 0:0 -- " + *n + " && chmod -R go-w -- " + *n + " || exit 1\n" + "case \"$(" + *h + " " + *n + " "
-        + *b + " 2>/dev/null)\" in\n" + "swapped) rm -rf -- " + *n + " ;;\n" + "failed)\n" + "  mv -f -- " + *b + " "
-        + *o + " || exit 1\n" + "  if mv -f -- " + *n + " " + *b + "; then rm -rf -- " + *o + "; else mv -f -- " + *o
-        + " " + *b + "; exit 1; fi ;;\n" + "*) exit 1 ;;\n" + "esac\n";
+    for (const char c : swap.helperSha256) {
+        if (!std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    }
+    return "umask 077\n"
+           "w="
+        + *work
+        + "\n"
+          "mkdir -m 700 -- \"$w\" || exit 1\n"
+          "if cp -- "
+        + *helper + " \"$w/parlora-swap\" && [ \"$(sha256sum < \"$w/parlora-swap\")\" = '" + swap.helperSha256
+        + "  -' ]; then\n"
+          "  chmod 700 -- \"$w/parlora-swap\" && \"$w/parlora-swap\" "
+        + QByteArray::number(swap.caller) + " " + *newBundle + " " + *bundle
+        + " \"$w\"\n"
+          "  s=$?\n"
+          "else\n"
+          "  echo 'the swap helper is not the one of the verified update' >&2\n"
+          "  s=1\n"
+          "fi\n"
+          "[ \"$s\" = 3 ] || rm -rf -- \"$w\"\n"
+          "exit \"$s\"\n";
 }
 
-Result<Done, QString> runAsAdministrator(const QByteArray &command)
+Result<Done, QString> runAsAdministrator(const QByteArray &command, const Cancelled &cancelled)
+{
+    return runAsAdministratorWith(QStringLiteral("/usr/bin/pkexec"), command, cancelled);
+}
+
+Result<Done, QString> runAsAdministratorWith(
+    const QString &launcher, const QByteArray &command, const Cancelled &cancelled)
 {
     QProcess shell;
     shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral("/usr/bin/pkexec"),
-        { QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromUtf8(command) });
-    // No time limit: the user may take as long as they like over the password.
-    if (!shell.waitForFinished(-1))
+    shell.start(launcher, { QStringLiteral("/bin/sh"), QStringLiteral("-c"), QString::fromUtf8(command) });
+    if (!shell.waitForStarted(-1))
         return err(QStringLiteral("pkexec: %1").arg(shell.errorString()));
+    // No time limit: the user may take as long as they like over the password, unless they quit.
+    constexpr int pollMs = 100;
+    while (!shell.waitForFinished(pollMs)) {
+        if (shell.state() == QProcess::NotRunning)
+            return err(QStringLiteral("pkexec: %1").arg(shell.errorString()));
+        if (cancelled && cancelled()) {
+            // Still the user's process while it asks for the password, so it can be ended; once
+            // approved it is root's, and the short step it runs then is waited for.
+            shell.terminate();
+            shell.waitForFinished(-1);
+            return err(QStringLiteral("the administrator step was cancelled"));
+        }
+    }
     if (shell.exitStatus() != QProcess::NormalExit || shell.exitCode() != 0)
         return err(QStringLiteral("pkexec ended with status %1: %2")
                        .arg(shell.exitCode())
