@@ -20,8 +20,8 @@ struct TransferLimits {
     std::chrono::milliseconds stall = std::chrono::seconds(30);
     // The feed's answer is a small JSON document; a generous megabyte leaves room for long notes.
     qint64 feedBytes = qint64 { 1 } << 20;
-    // The package is held in memory: room for a bundle many times today's (some 20 MiB packed),
-    // while an endless body cannot take the machine's memory.
+    // The package is held in memory: room for a bundle a hundred times today's (about 1 MiB
+    // packed, Qt taken from the system), while an endless body cannot take the machine's memory.
     qint64 packageBytes = qint64 { 256 } << 20;
 };
 
