@@ -13,7 +13,7 @@ DictationController::GetApi clientForStoredToken(SettingsStore &store, std::shar
 {
     return [preferences = Preferences(store),
                transport = std::move(transport)]() -> std::optional<DictationController::SignedIn> {
-        const std::optional<QString> token = preferences.token();
+        std::optional<QString> token = preferences.token();
         if (!token)
             return std::nullopt;
         return DictationController::SignedIn {
