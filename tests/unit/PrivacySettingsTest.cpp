@@ -125,18 +125,18 @@ TEST_F(PrivacySettingsTest, DoneMessagesCountWhatEveryCallDeleted)
 {
     struct Case {
         PrivacySettingsPage::Deletion kind;
-        qint64 held;
         int calls;
+        qint64 held;
         QString message;
     };
     const Case cases[] = {
-        { PrivacySettingsPage::Deletion::Recordings, 250, 3, "Deleted 250 recordings" },
+        { PrivacySettingsPage::Deletion::Recordings, 3, 250, "Deleted 250 recordings" },
         { PrivacySettingsPage::Deletion::Recordings, 1, 1, "Deleted 1 recording" },
-        { PrivacySettingsPage::Deletion::Recordings, 0, 1, "Deleted 0 recordings" },
-        { PrivacySettingsPage::Deletion::Recordings, 200, 2, "Deleted 200 recordings" },
+        { PrivacySettingsPage::Deletion::Recordings, 1, 0, "Deleted 0 recordings" },
+        { PrivacySettingsPage::Deletion::Recordings, 2, 200, "Deleted 200 recordings" },
         { PrivacySettingsPage::Deletion::History, 1, 1, "Deleted 1 history entry" },
-        { PrivacySettingsPage::Deletion::History, 2, 1, "Deleted 2 history entries" },
-        { PrivacySettingsPage::Deletion::History, 0, 1, "Deleted 0 history entries" },
+        { PrivacySettingsPage::Deletion::History, 1, 2, "Deleted 2 history entries" },
+        { PrivacySettingsPage::Deletion::History, 1, 0, "Deleted 0 history entries" },
     };
     open();
     for (const auto &c : cases) {
