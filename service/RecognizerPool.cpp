@@ -4,9 +4,13 @@
 
 namespace parlora::service {
 
-RecognizerPool::RecognizerPool(std::filesystem::path modelDir, int workers) : m_modelDir(std::move(modelDir))
+RecognizerPool::RecognizerPool(std::filesystem::path modelDir, int workers)
+    : m_modelDir(std::move(modelDir)), m_workerCount(workers)
+{ }
+
+void RecognizerPool::start()
 {
-    for (int i = 0; i < workers; ++i)
+    for (int i = static_cast<int>(m_workers.size()); i < m_workerCount; ++i)
         m_workers.emplace_back([this] { work(); });
 }
 

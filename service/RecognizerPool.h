@@ -16,6 +16,9 @@ class RecognizerPool
 {
 public:
     RecognizerPool(std::filesystem::path modelDir, int workers);
+    // Starts the workers; once. Until then nothing loads, so a service that cannot have its port
+    // ends at once instead of waiting for models it will never use.
+    void start();
     // Fails the clips still waiting and joins the workers.
     ~RecognizerPool();
     RecognizerPool(const RecognizerPool &) = delete;
@@ -35,6 +38,7 @@ private:
         std::unique_ptr<Recognizer> &recognizer, const std::filesystem::path &modelDir, const Pcm &pcm);
 
     const std::filesystem::path m_modelDir;
+    const int m_workerCount;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;

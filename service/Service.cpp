@@ -239,6 +239,7 @@ Result<int, std::string> Service::bind()
 
 void Service::run()
 {
+    m_recognizers.start();
     m_server.listen_after_bind();
 }
 
