@@ -67,6 +67,8 @@ std::function<Result<Done, QString>()> restartOrNone(
 
 Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
 {
+    if (!hooks.desktop)
+        return err(StartupStop { 1, QStringLiteral("no desktop session was chosen") });
     std::unique_ptr<Host> host(new Host);
     // First, so that launches waiting since this one claimed the instance are answered soonest.
     if (hooks.serveLaterLaunches)

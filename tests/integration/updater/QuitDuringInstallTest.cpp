@@ -2,6 +2,7 @@
 // starts it, with the real installer over a feed on 127.0.0.1 and a password prompt that a stand-in
 // answers a few seconds later, unless it has ended by then.
 #include "src/app/Host.h"
+#include "src/platform/x11/X11Desktop.h"
 #include "src/updater/install/FeedInstaller.h"
 #include "tests/integration/updater/Package.h"
 #include "tests/support/Await.h"
@@ -56,6 +57,7 @@ TEST(QuitDuringInstall, TheHostEndsWithoutWaitingForThePromptAndNothingRestartsA
 
     int restarts = 0;
     app::StartupHooks hooks;
+    hooks.desktop = platform::createX11Desktop();
     hooks.createUpdateInstaller = [&](QThreadPool &blocking) {
         UpdaterConfig config = builtInUpdaterConfig().value();
         config.endpoints = { QUrl(QString::fromUtf8(feed.baseUrl() + "/latest.json")) };
