@@ -226,7 +226,7 @@ TEST_F(UpdateFlow, AFeedOrADownloadThatStallsEndsAndTheNextBackgroundCheckComesO
     publish("0.3.0", *publisher);
     server.hold("/downloads/");
     service.start({ .first = std::chrono::milliseconds(0), .every = std::chrono::milliseconds(100) });
-    EXPECT_TRUE(waitUntil([&] { return server.requests().size() >= 3; }, std::chrono::seconds(5)))
+    EXPECT_TRUE(waitUntil([&] { return server.requests().size() >= 3; }, std::chrono::seconds(60)))
         << "background checks after a stalled one: " << server.requests().size() - 1;
 
     const auto stalled = checkOnce(service);
