@@ -1,9 +1,14 @@
 #include "app/DesktopChoice.h"
 
+#include "base/BuildConfig.h"
+#include "src/platform/portal/PortalDesktop.h"
 #include "src/platform/wayland/WaylandToolsDesktop.h"
 #include "src/platform/x11/X11Desktop.h"
+#include "ui/core/settings/SettingsKeys.h"
+#include "ui/core/settings/SettingsStore.h"
 
 #include <QByteArray>
+#include <QDBusConnection>
 #include <QtGlobal>
 
 namespace parlora::app {
@@ -16,6 +21,20 @@ bool waylandSession()
     return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+// Mutter has no protocol for a client without the focus to own the clipboard; KWin and wlroots do.
+bool gnomeShell()
+{
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':').contains(QStringLiteral("GNOME"));
+}
+
+platform::portal::KeyboardGrant keyboardGrant(SettingsStore &store)
+{
+    return {
+        [&store] { return store.get(settings_keys::keyboardGrant).value_or(QString()); },
+        [&store](const QString &token) { store.set(settings_keys::keyboardGrant, token); },
+    };
+}
+
 } // namespace
 
 void preferXWaylandWindows()
@@ -24,11 +43,17 @@ void preferXWaylandWindows()
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
 }
 
-std::unique_ptr<platform::Desktop> chooseDesktop()
+std::unique_ptr<platform::Desktop> chooseDesktop(SettingsStore &store)
 {
-    if (waylandSession())
-        return platform::createWaylandToolsDesktop();
-    return platform::createX11Desktop();
+    if (!waylandSession())
+        return platform::createX11Desktop();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (std::optional<platform::PortalOffer> offer
+        = platform::readPortalOffer(bus, QString::fromUtf8(build::applicationId))) {
+        offer->unfocusedClipboard = !gnomeShell();
+        return platform::createPortalDesktop(bus, *offer, keyboardGrant(store));
+    }
+    return platform::createWaylandToolsDesktop();
 }
 
 } // namespace parlora::app

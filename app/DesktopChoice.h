@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace parlora {
+class SettingsStore;
+}
+
 namespace parlora::app {
 
 // In a Wayland session, has Qt open our windows through XWayland unless the user chose a platform:
@@ -12,6 +16,7 @@ namespace parlora::app {
 void preferXWaylandWindows();
 
 // The backends of the desktop session the program runs in; the one place that tells sessions apart.
-std::unique_ptr<platform::Desktop> chooseDesktop();
+// `store` keeps what a desktop lets us keep between runs (its consent to our keyboard).
+std::unique_ptr<platform::Desktop> chooseDesktop(SettingsStore &store);
 
 } // namespace parlora::app

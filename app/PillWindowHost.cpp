@@ -19,14 +19,16 @@ bool PillWindowHost::mac() const
 }
 
 void PillWindowHost::registerShortcut(
-    const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done)
+    ShortcutRole role, const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done)
 {
-    done(asHostError(m_host.shortcuts().registerShortcut(accelerator, std::move(handler))));
+    m_host.shortcuts().registerShortcut(role, accelerator, std::move(handler),
+        [done = std::move(done)](Result<Done, QString> registered) { done(asHostError(std::move(registered))); });
 }
 
 void PillWindowHost::unregisterShortcut(const QString &accelerator, Callback<Done, HostError> done)
 {
-    done(asHostError(m_host.shortcuts().unregisterShortcut(accelerator)));
+    m_host.shortcuts().unregisterShortcut(accelerator);
+    done(Done {});
 }
 
 void PillWindowHost::place()

@@ -16,7 +16,8 @@ public:
     explicit PillWindowHost(Host &host, QObject *parent = nullptr);
 
     bool mac() const override;
-    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done) override;
+    void registerShortcut(ShortcutRole role, const QString &accelerator, ShortcutHandler handler,
+        Callback<Done, HostError> done) override;
     void unregisterShortcut(const QString &accelerator, Callback<Done, HostError> done) override;
     void show(Callback<Done, HostError> done) override;
     void hide() override;

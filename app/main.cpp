@@ -99,10 +99,11 @@ int main(int argc, char *argv[])
     SettingsStore store(SettingsStore::defaultFilePath());
     KeptClipStore keptClips(KeptClipStore::defaultFolder());
     const auto transport = std::make_shared<NetworkTransport>();
+    app::StartupHooks hooks;
+    // Before anything else asks the desktop's portal: the portal wants to know who we are first.
+    hooks.desktop = app::chooseDesktop(store);
     const std::unique_ptr<AppearanceSource> appearance = platform::createAppearanceSource();
 
-    app::StartupHooks hooks;
-    hooks.desktop = app::chooseDesktop();
     if (claim.listener) {
         hooks.serveLaterLaunches
             = [&claim](host::StateRegistry &state, std::function<void(app::LaunchRequest)> answerLaunch) {

@@ -27,9 +27,10 @@ class InstantPillHost final : public PillHost
 {
 public:
     bool mac() const override { return false; }
-    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done) override
+    void registerShortcut(
+        ShortcutRole role, const QString &, ShortcutHandler handler, Callback<Done, HostError> done) override
     {
-        if (accelerator != QLatin1String("Escape"))
+        if (role == ShortcutRole::Dictate)
             shortcut = std::move(handler);
         done(Done {});
     }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/Async.h"
 #include "base/KeyState.h"
-#include "base/Result.h"
+#include "base/ShortcutRole.h"
 
 #include <QObject>
 #include <QString>
@@ -16,12 +17,17 @@ class GlobalHotkeys : public QObject
     Q_OBJECT
 
 public:
-    // Fails when another application holds the combination or it can't be expressed here.
-    virtual Result<Done, QString> grab(const QString &accelerator) = 0;
+    // Fails when another application holds the combination, the desktop refuses it or it can't be
+    // expressed here. Answers on this object's thread, perhaps before returning.
+    virtual void grab(ShortcutRole role, const QString &accelerator, Callback<Done, QString> done) = 0;
     virtual void release(const QString &accelerator) = 0;
+    // How the desktop itself names the keys that trigger `accelerator`, where the desktop binds
+    // them and may have changed them; empty elsewhere.
+    virtual QString desktopTrigger(const QString &accelerator) const = 0;
 
 signals:
     void activated(const QString &accelerator, parlora::KeyState state);
+    void desktopTriggerChanged(const QString &accelerator);
 };
 
 } // namespace parlora::platform

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <optional>
+
 using namespace parlora;
 using namespace parlora::platform;
 
@@ -49,11 +51,20 @@ protected:
         });
     }
 
+    // The X grab answers at once.
+    Result<Done, QString> grab(const QString &accelerator)
+    {
+        std::optional<Result<Done, QString>> answer;
+        hotkeys->grab(
+            ShortcutRole::Dictate, accelerator, [&](Result<Done, QString> result) { answer = std::move(result); });
+        return answer ? *std::move(answer) : err(QStringLiteral("no answer"));
+    }
+
     // Taps a key grabbed for the purpose and waits for its release. Key events reach us in the
     // order they happen, so anything due from an earlier key has arrived by then.
     void waitForEarlierKeys()
     {
-        ASSERT_TRUE(hotkeys->grab(marker).ok());
+        ASSERT_TRUE(grab(marker).ok());
         markerReleased = false;
         xdotool({ "key", marker });
         ASSERT_TRUE(test::waitUntil([&] { return markerReleased; }));
@@ -67,7 +78,7 @@ protected:
 
 TEST_F(GlobalHotkeysTest, AHeldCombinationGivesOnePressAndOneRelease)
 {
-    ASSERT_TRUE(hotkeys->grab("CommandOrControl+Shift+Space").ok());
+    ASSERT_TRUE(grab("CommandOrControl+Shift+Space").ok());
     xdotool({ "keydown", "ctrl+shift+space" });
     ASSERT_TRUE(test::waitUntil([&] { return !events.isEmpty(); }));
     test::runFor(std::chrono::milliseconds(1500)); // well past the key repeat delay
@@ -82,7 +93,7 @@ TEST_F(GlobalHotkeysTest, AHeldCombinationGivesOnePressAndOneRelease)
 
 TEST_F(GlobalHotkeysTest, WorksWithCapsLockOnAndStopsAfterRelease)
 {
-    ASSERT_TRUE(hotkeys->grab("F8").ok());
+    ASSERT_TRUE(grab("F8").ok());
     xdotool({ "key", "Caps_Lock" });
     xdotool({ "key", "F8" });
     xdotool({ "key", "Caps_Lock" });
@@ -153,7 +164,7 @@ TEST_P(GlobalHotkeysLayoutTest, AHeldShortcutIsReleasedOnceAcrossALayoutChangeAn
     const LayoutChange change = GetParam();
     const QString accelerator = change.accelerator;
     const QStringList onePress { accelerator + " down", accelerator + " up" };
-    ASSERT_TRUE(hotkeys->grab(accelerator).ok());
+    ASSERT_TRUE(grab(accelerator).ok());
     const QString heldKey = keyOf(change.keysym);
     xdotool({ "keydown", "ctrl+shift+" + heldKey });
     ASSERT_TRUE(test::waitUntil([&] { return !events.isEmpty(); }));
@@ -208,13 +219,13 @@ TEST_F(GlobalHotkeysTest, ACombinationAnotherClientHoldsIsRefusedWithoutSideEffe
     xcb_grab_key(other, 1, root, XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT, d, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); // round trip
 
-    auto refused = hotkeys->grab("Alt+Shift+D");
+    auto refused = grab("Alt+Shift+D");
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), "Alt+Shift+D is already used by another app.");
 
     // Nothing of ours is left behind: once the other client lets go, the grab succeeds.
     xcb_disconnect(other);
-    EXPECT_TRUE(test::waitUntil([&] { return hotkeys->grab("Alt+Shift+D").ok(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return grab("Alt+Shift+D").ok(); }));
 }
 
 TEST(X11Accelerator, ParsesTheCatalogAndRejectsTheRest)

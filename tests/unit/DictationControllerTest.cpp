@@ -30,7 +30,8 @@ class FakePillHost final : public PillHost
 public:
     bool mac() const override { return false; }
 
-    void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done) override
+    void registerShortcut(
+        ShortcutRole, const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done) override
     {
         calls.append("register " + accelerator);
         if (taken.contains(accelerator))

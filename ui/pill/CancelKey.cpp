@@ -12,7 +12,7 @@ void CancelKey::hold()
     if (m_held)
         return;
     m_held = true;
-    m_host.registerShortcut(shortcuts::cancelKey,
+    m_host.registerShortcut(ShortcutRole::CancelDictation, shortcuts::cancelKey,
         whenAlive(this,
             [this](KeyState state) {
                 if (state == KeyState::Pressed)

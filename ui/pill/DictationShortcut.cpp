@@ -37,8 +37,8 @@ void DictationShortcut::change(const QString &accelerator, std::function<void(bo
     if (current)
         m_host.unregisterShortcut(*current, ignore);
     m_requested = accelerator;
-    m_host.registerShortcut(
-        accelerator, m_onKey, whenAlive(this, [this, accelerator, done](const Result<Done, HostError> &result) {
+    m_host.registerShortcut(ShortcutRole::Dictate, accelerator, m_onKey,
+        whenAlive(this, [this, accelerator, done](const Result<Done, HostError> &result) {
             if (!result.ok())
                 qCInfo(lcPill) << "shortcut refused:" << result.error().message;
             settle(accelerator, result.ok());
@@ -54,7 +54,7 @@ void DictationShortcut::settle(const QString &accelerator, bool ok)
         return; // a later change has taken over, and released this one
     m_requested.reset();
     if (!ok && m_working)
-        m_host.registerShortcut(*m_working, m_onKey, ignore);
+        m_host.registerShortcut(ShortcutRole::Dictate, *m_working, m_onKey, ignore);
 }
 
 } // namespace parlora

@@ -5,6 +5,7 @@
 #include "base/HostError.h"
 #include "base/KeyState.h"
 #include "base/PasteChord.h"
+#include "base/ShortcutRole.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,8 @@ public:
     // Whether texts name the Mac keys.
     virtual bool mac() const = 0;
     // Fails when the combination is taken or refused.
-    virtual void registerShortcut(const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done)
+    virtual void registerShortcut(
+        ShortcutRole role, const QString &accelerator, ShortcutHandler handler, Callback<Done, HostError> done)
         = 0;
     virtual void unregisterShortcut(const QString &accelerator, Callback<Done, HostError> done) = 0;
     // Places the pill near the bottom of the primary monitor, then shows it without taking focus.

@@ -4,33 +4,37 @@ namespace parlora::host {
 
 PlatformShortcuts::PlatformShortcuts(std::unique_ptr<platform::GlobalHotkeys> hotkeys) : m_hotkeys(std::move(hotkeys))
 {
-    QObject::connect(m_hotkeys.get(), &platform::GlobalHotkeys::activated, m_hotkeys.get(),
-        [this](const QString &accelerator, KeyState state) {
+    QObject::connect(
+        m_hotkeys.get(), &platform::GlobalHotkeys::activated, this, [this](const QString &accelerator, KeyState state) {
             // A copy: the handler may unregister its own shortcut.
             const ShortcutHandler handler = m_handlers.value(accelerator);
             if (handler)
                 handler(state);
         });
+    QObject::connect(m_hotkeys.get(), &platform::GlobalHotkeys::desktopTriggerChanged, this,
+        &GlobalShortcuts::desktopTriggerChanged);
 }
 
-Result<Done, QString> PlatformShortcuts::registerShortcut(const QString &accelerator, ShortcutHandler handler)
+void PlatformShortcuts::registerShortcut(
+    ShortcutRole role, const QString &accelerator, ShortcutHandler handler, Callback<Done, QString> done)
 {
-    if (auto grabbed = m_hotkeys->grab(accelerator); !grabbed)
-        return grabbed;
-    m_handlers.insert(accelerator, handler);
-    return Done {};
+    // A release while the grab is on its way makes the grab fail: no handler outlives its release.
+    m_hotkeys->grab(role, accelerator, [this, accelerator, handler, done](Result<Done, QString> grabbed) {
+        if (grabbed)
+            m_handlers.insert(accelerator, handler);
+        done(std::move(grabbed));
+    });
 }
 
-Result<Done, QString> PlatformShortcuts::unregisterShortcut(const QString &accelerator)
+void PlatformShortcuts::unregisterShortcut(const QString &accelerator)
 {
     m_hotkeys->release(accelerator);
     m_handlers.remove(accelerator);
-    return Done {};
 }
 
-Result<bool, QString> PlatformShortcuts::isRegistered(const QString &accelerator) const
+QString PlatformShortcuts::desktopTrigger(const QString &accelerator) const
 {
-    return m_handlers.contains(accelerator);
+    return m_hotkeys->desktopTrigger(accelerator);
 }
 
 } // namespace parlora::host

@@ -15,9 +15,10 @@ class PlatformShortcuts final : public GlobalShortcuts
 public:
     explicit PlatformShortcuts(std::unique_ptr<platform::GlobalHotkeys> hotkeys);
 
-    Result<Done, QString> registerShortcut(const QString &accelerator, ShortcutHandler handler) override;
-    Result<Done, QString> unregisterShortcut(const QString &accelerator) override;
-    Result<bool, QString> isRegistered(const QString &accelerator) const override;
+    void registerShortcut(
+        ShortcutRole role, const QString &accelerator, ShortcutHandler handler, Callback<Done, QString> done) override;
+    void unregisterShortcut(const QString &accelerator) override;
+    QString desktopTrigger(const QString &accelerator) const override;
 
 private:
     std::unique_ptr<platform::GlobalHotkeys> m_hotkeys;

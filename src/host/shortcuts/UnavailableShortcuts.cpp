@@ -3,29 +3,12 @@
 #include "src/host/shortcuts/Logging.h"
 
 namespace parlora::host {
-namespace {
 
-QString unavailable(const QString &accelerator)
+void UnavailableShortcuts::registerShortcut(
+    ShortcutRole, const QString &accelerator, ShortcutHandler, Callback<Done, QString> done)
 {
     qCWarning(lcShortcuts) << "no global-shortcut backend for" << accelerator;
-    return QStringLiteral("Global shortcuts are not available on this desktop yet");
-}
-
-} // namespace
-
-Result<Done, QString> UnavailableShortcuts::registerShortcut(const QString &accelerator, ShortcutHandler)
-{
-    return err(unavailable(accelerator));
-}
-
-Result<Done, QString> UnavailableShortcuts::unregisterShortcut(const QString &accelerator)
-{
-    return err(unavailable(accelerator));
-}
-
-Result<bool, QString> UnavailableShortcuts::isRegistered(const QString &accelerator) const
-{
-    return err(unavailable(accelerator));
+    done(err(QStringLiteral("Global shortcuts are not available on this desktop yet")));
 }
 
 } // namespace parlora::host

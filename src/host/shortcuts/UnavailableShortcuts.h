@@ -4,13 +4,14 @@
 
 namespace parlora::host {
 
-// The service where no backend reads system-wide keys: every call fails, saying so.
+// The service where no backend reads system-wide keys: registering fails, saying so.
 class UnavailableShortcuts final : public GlobalShortcuts
 {
 public:
-    Result<Done, QString> registerShortcut(const QString &accelerator, ShortcutHandler handler) override;
-    Result<Done, QString> unregisterShortcut(const QString &accelerator) override;
-    Result<bool, QString> isRegistered(const QString &accelerator) const override;
+    void registerShortcut(
+        ShortcutRole role, const QString &accelerator, ShortcutHandler handler, Callback<Done, QString> done) override;
+    void unregisterShortcut(const QString &) override { }
+    QString desktopTrigger(const QString &) const override { return {}; }
 };
 
 } // namespace parlora::host

@@ -2,6 +2,7 @@
 
 #include "src/platform/ToolProcess.h"
 #include "src/platform/WindowClassChord.h"
+#include "src/platform/linux/EvdevChord.h"
 #include "src/platform/wayland/FocusedWindowClass.h"
 #include "src/platform/wayland/Logging.h"
 
@@ -31,9 +32,13 @@ QStringList wtypeArguments(PasteChord chord)
 // Linux input key codes, pressed (:1) and released (:0): ydotool sends them as they are.
 QStringList ydotoolArguments(PasteChord chord)
 {
-    if (chord == PasteChord::ctrlShiftV)
-        return { "key", "29:1", "42:1", "47:1", "47:0", "42:0", "29:0" };
-    return { "key", "29:1", "47:1", "47:0", "29:0" };
+    const std::vector<int> keys = linux_input::evdevChord(chord);
+    QStringList arguments { QStringLiteral("key") };
+    for (const int key : keys)
+        arguments.append(QStringLiteral("%1:1").arg(key));
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+        arguments.append(QStringLiteral("%1:0").arg(*key));
+    return arguments;
 }
 
 // The socket of the ydotool daemon, where its versions put it; none when it does not run.

@@ -193,7 +193,12 @@ void X11GlobalHotkeys::ungrabKey(xcb_keycode_t keycode, std::uint16_t modifiers)
     xcb_flush(m_connection);
 }
 
-Result<Done, QString> X11GlobalHotkeys::grab(const QString &accelerator)
+void X11GlobalHotkeys::grab(ShortcutRole, const QString &accelerator, Callback<Done, QString> done)
+{
+    done(grabNow(accelerator));
+}
+
+Result<Done, QString> X11GlobalHotkeys::grabNow(const QString &accelerator)
 {
     if (m_grabs.contains(accelerator))
         return Done {};

@@ -19,12 +19,15 @@ public:
     X11GlobalHotkeys(xcb_connection_t *connection, xcb_window_t root);
     ~X11GlobalHotkeys() override;
 
-    Result<Done, QString> grab(const QString &accelerator) override;
+    void grab(ShortcutRole role, const QString &accelerator, Callback<Done, QString> done) override;
     void release(const QString &accelerator) override;
+    QString desktopTrigger(const QString &) const override { return {}; }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    Result<Done, QString> grabNow(const QString &accelerator);
+
     struct Grab {
         KeyCombination combination;
         xcb_keycode_t keycode = 0;

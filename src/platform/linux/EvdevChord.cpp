@@ -1,0 +1,26 @@
+#include "src/platform/linux/EvdevChord.h"
+
+namespace parlora::platform::linux_input {
+namespace {
+
+constexpr int leftCtrl = 29;
+constexpr int leftShift = 42;
+constexpr int keyV = 47;
+constexpr int insert = 110;
+
+} // namespace
+
+std::vector<int> evdevChord(PasteChord chord)
+{
+    switch (chord) {
+    case PasteChord::ctrlShiftV:
+        return { leftCtrl, leftShift, keyV };
+    case PasteChord::shiftInsert:
+        return { leftShift, insert };
+    case PasteChord::ctrlV:
+        break;
+    }
+    return { leftCtrl, keyV };
+}
+
+} // namespace parlora::platform::linux_input
