@@ -37,6 +37,10 @@ packages=(
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   # a desktop portal, as most desktops have, which the tests' private session buses must not start
   xdg-desktop-portal xdg-desktop-portal-gtk
+  # the KDE Plasma tests: a headless KWin with XWayland, its portal backend (global shortcuts, the
+  # remote-desktop keyboard), Qt's Wayland platform for a native client, and what our key tool
+  # speaks to KWin's fake-input protocol with
+  kwin-wayland xdg-desktop-portal-kde qtwayland5 qt6-wayland libwayland-dev plasma-wayland-protocols
 )
 
 missing=()

@@ -119,6 +119,8 @@ void PortalGlobalHotkeys::bind(const QString &accelerator, quint64 generation, C
                     if (!listed(given, id))
                         return fail(QStringLiteral("the desktop bound none"));
                     m_bindings[accelerator].trigger = triggerDescriptionIn(given, id);
+                    qCInfo(lcPortal) << "shortcut" << accelerator << "bound by the desktop as"
+                                     << m_bindings[accelerator].trigger;
                     done(Done {});
                     emit desktopTriggerChanged(accelerator);
                 });
