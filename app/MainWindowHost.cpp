@@ -73,6 +73,11 @@ QString MainWindowHost::current() const
     return Preferences(m_store).shortcut();
 }
 
+QString MainWindowHost::desktopTrigger(const QString &accelerator) const
+{
+    return m_host.shortcuts().desktopTrigger(accelerator);
+}
+
 void MainWindowHost::choose(const QString &accelerator, std::function<void(ShortcutChoice)> done)
 {
     m_chooser.choose(accelerator, std::move(done));

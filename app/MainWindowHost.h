@@ -51,6 +51,7 @@ private:
     bool mac() const override;
     QString current() const override;
     void choose(const QString &accelerator, std::function<void(ShortcutChoice)> done) override;
+    QString desktopTrigger(const QString &accelerator) const override;
     DesktopAdapter::Autostart &autostart() override { return *this; }
 
     void get(Callback<bool, HostError> done) override;

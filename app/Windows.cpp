@@ -22,6 +22,8 @@ void link(PillWindowHost &pill, MainWindowHost &main, Host &host)
     QObject::connect(&pill, &PillWindowHost::sessionExpiredAnnounced, &main, &DesktopAdapter::sessionExpired, later);
     QObject::connect(
         &pill, &PillWindowHost::keptClipsChangedAnnounced, &main, &DesktopAdapter::keptClipsChanged, later);
+    QObject::connect(&host.shortcuts(), &host::GlobalShortcuts::desktopTriggerChanged, &main,
+        &DesktopAdapter::desktopTriggerChanged, later);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/main/DesktopAdapter.h"
 #include "ui/main/ShortcutChooser.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -71,6 +72,8 @@ public:
     bool launchAtLogin = false;
     bool copyFails = false;
     bool autostartFails = false;
+    // What the desktop says of the keys it bound, by accelerator.
+    QHash<QString, QString> desktopTriggers;
 
 private:
     bool mac() const override { return false; }
@@ -79,6 +82,7 @@ private:
     {
         m_chooser.choose(accelerator, std::move(done));
     }
+    QString desktopTrigger(const QString &accelerator) const override { return desktopTriggers.value(accelerator); }
     DesktopAdapter::Autostart &autostart() override { return *this; }
     void get(Callback<bool, HostError> done) override
     {

@@ -224,7 +224,7 @@ TEST_F(ShortcutCardTest, ShowingHandsTheStoredShortcutToThePillAgain)
     adapter.launchAtLogin = true;
     pillAnswers([](const QString &) { return true; });
 
-    ShortcutCard card(adapter.shortcuts());
+    ShortcutCard card(adapter);
     settle();
 
     EXPECT_EQ(card.shortcut(), "CommandOrControl+Shift+Space");
@@ -238,11 +238,30 @@ TEST_F(ShortcutCardTest, ShowingHandsTheStoredShortcutToThePillAgain)
     EXPECT_EQ(labels, QStringList({ "Ctrl+Shift+Space", "Ctrl+Alt+Space", "Ctrl+Shift+D", "Alt+Shift+D", "F8" }));
 }
 
+TEST_F(ShortcutCardTest, ShowsTheKeysTheDesktopBoundForTheShownShortcutAndFollowsThem)
+{
+    adapter.storage().set(settings_keys::shortcut, "F8");
+    pillAnswers([](const QString &) { return true; });
+    ShortcutCard card(adapter);
+    settle();
+    EXPECT_EQ(card.desktopTrigger(), "") << "a desktop that binds nothing itself";
+
+    int changes = 0;
+    QObject::connect(&card, &ShortcutCard::changed, [&] { ++changes; });
+    adapter.desktopTriggers.insert("F8", "Meta+F8"); // changed in the desktop's own settings
+    emit adapter.desktopTriggerChanged();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(card.desktopTrigger(), "Meta+F8");
+
+    card.choose("Alt+Shift+D");
+    EXPECT_EQ(card.desktopTrigger(), "") << "not yet bound by the desktop";
+}
+
 TEST_F(ShortcutCardTest, ARefusedShortcutShowsThePreviousOneAgainWithTheRefusal)
 {
     adapter.storage().set(settings_keys::shortcut, "F8");
     pillAnswers([](const QString &accelerator) { return accelerator != "Alt+Shift+D"; });
-    ShortcutCard card(adapter.shortcuts());
+    ShortcutCard card(adapter);
     settle();
     ASSERT_EQ(card.shortcut(), "F8");
 
@@ -263,7 +282,7 @@ TEST_F(ShortcutCardTest, ARefusalOnShowingKeepsTheListAndSaysSo)
 {
     adapter.storage().set(settings_keys::shortcut, "F8");
     pillAnswers([](const QString &) { return false; });
-    ShortcutCard card(adapter.shortcuts());
+    ShortcutCard card(adapter);
     settle();
     EXPECT_EQ(card.shortcut(), "F8");
     EXPECT_EQ(card.refusal(), "F8 is used by another app. Choose a different shortcut.");
@@ -271,7 +290,7 @@ TEST_F(ShortcutCardTest, ARefusalOnShowingKeepsTheListAndSaysSo)
 
 TEST_F(ShortcutCardTest, ARefusalArrivingAfterALaterChoiceChangesNothing)
 {
-    ShortcutCard card(adapter.shortcuts());
+    ShortcutCard card(adapter);
     card.choose("F8");
     card.choose("Alt+Shift+D");
     emit adapter.shortcutTakenUp("F8", false);
@@ -288,7 +307,7 @@ TEST_F(ShortcutCardTest, ARefusalArrivingAfterALaterChoiceChangesNothing)
 
 TEST_F(ShortcutCardTest, LaunchAtLoginSwitchesAtOnceAndSilentlyReturnsOnFailure)
 {
-    ShortcutCard card(adapter.shortcuts());
+    ShortcutCard card(adapter);
     settle();
     card.setLaunchAtLogin(true);
     EXPECT_TRUE(card.launchAtLogin());
@@ -307,7 +326,7 @@ TEST_F(ShortcutCardTest, LaunchAtLoginThatCannotBeReadShowsOff)
 {
     adapter.launchAtLogin = true;
     adapter.autostartFails = true;
-    ShortcutCard card(adapter.shortcuts());
+    ShortcutCard card(adapter);
     settle();
     EXPECT_FALSE(card.launchAtLogin());
 }

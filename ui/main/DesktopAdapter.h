@@ -68,6 +68,9 @@ public:
         virtual QString current() const = 0;
         // Never fails: no answer from the pill counts as ok.
         virtual void choose(const QString &accelerator, std::function<void(ShortcutChoice)> done) = 0;
+        // How the desktop itself names the keys it binds for `accelerator` (they may differ from
+        // it: the desktop has the last word); empty where the desktop binds no shortcut itself.
+        virtual QString desktopTrigger(const QString &accelerator) const = 0;
         virtual Autostart &autostart() = 0;
     };
 
@@ -87,6 +90,8 @@ public:
 signals:
     // The pill window's outcome of taking up the stored shortcut.
     void shortcutTakenUp(const QString &accelerator, bool ok);
+    // The desktop bound a shortcut, or its settings changed one.
+    void desktopTriggerChanged();
     // A dictation found the token of this account no longer taken.
     void sessionExpired(const QString &account);
     // The pill window kept a clip that failed to go through.

@@ -26,6 +26,15 @@ Card {
 
     Text {
         width: parent.width
+        visible: view.card.desktopTrigger !== ""
+        text: "Your desktop runs it with " + view.card.desktopTrigger + "."
+        color: Theme.text
+        font.pixelSize: Theme.smallFontSize
+        wrapMode: Text.Wrap
+    }
+
+    Text {
+        width: parent.width
         text: "Press the shortcut in any app to dictate there."
         color: Theme.muted
         font.pixelSize: Theme.smallFontSize

@@ -14,7 +14,7 @@ RecordScreen::RecordScreen(Dependencies dependencies, QObject *parent)
     , m_context(std::move(dependencies.context))
     , m_time(dependencies.time ? std::move(dependencies.time) : systemTimekeeper())
     , m_controls({ m_context.client, m_context.adapter.storage(), [this](const Error &error) { failed(error); } })
-    , m_shortcuts(m_context.adapter.shortcuts())
+    , m_shortcuts(m_context.adapter)
     , m_result({ m_context.adapter, m_time, [this](const QString &message) { setMessage(message); } })
     , m_kept({ m_context.adapter, m_context.transcriber, m_context.account,
           [this](const QString &id, const AudioData &audio) { sendAgain(id, audio); } })

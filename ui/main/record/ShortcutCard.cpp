@@ -4,15 +4,16 @@
 
 namespace parlora {
 
-ShortcutCard::ShortcutCard(DesktopAdapter::Shortcuts &shortcuts, QObject *parent)
+ShortcutCard::ShortcutCard(DesktopAdapter &adapter, QObject *parent)
     : QObject(parent)
-    , m_shortcuts(shortcuts)
-    , m_shortcut(shortcuts.current())
-    , m_launchAtLogin(false, [&autostart = shortcuts.autostart()](bool on, std::function<void(bool ok)> done) {
+    , m_shortcuts(adapter.shortcuts())
+    , m_shortcut(m_shortcuts.current())
+    , m_launchAtLogin(false, [&autostart = m_shortcuts.autostart()](bool on, std::function<void(bool ok)> done) {
         autostart.set(on, [done = std::move(done)](const Result<Done, HostError> &set) { done(set.ok()); });
     })
 {
     connect(&m_launchAtLogin, &OptimisticSwitch::valueChanged, this, &ShortcutCard::changed);
+    connect(&adapter, &DesktopAdapter::desktopTriggerChanged, this, &ShortcutCard::changed);
     if (m_shortcut.isEmpty())
         m_shortcut = shortcuts::defaultShortcut;
     apply(m_shortcut, m_shortcut);

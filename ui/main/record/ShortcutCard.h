@@ -23,14 +23,17 @@ class ShortcutCard : public QObject
     Q_PROPERTY(QVariantList options READ options CONSTANT)
     Q_PROPERTY(QString refusal READ refusal NOTIFY changed)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY changed)
+    // The desktop's own name for the keys it bound, where the desktop binds the shortcut itself.
+    Q_PROPERTY(QString desktopTrigger READ desktopTrigger NOTIFY changed)
 
 public:
-    explicit ShortcutCard(DesktopAdapter::Shortcuts &shortcuts, QObject *parent = nullptr);
+    explicit ShortcutCard(DesktopAdapter &adapter, QObject *parent = nullptr);
 
     QString shortcut() const { return m_shortcut; }
     QVariantList options() const;
     QString refusal() const { return m_refusal; }
     bool launchAtLogin() const { return m_launchAtLogin.value(); }
+    QString desktopTrigger() const { return m_shortcuts.desktopTrigger(m_shortcut); }
 
     Q_INVOKABLE void choose(const QString &accelerator);
     Q_INVOKABLE void setLaunchAtLogin(bool on);
