@@ -257,6 +257,13 @@ ShotSet mainShots()
                               scrollToEnd(root);
                               return Done {};
                           } });
+    // A desktop that binds the shortcut itself, where the user changed the keys in its settings.
+    set.states.push_back({ "record-desktop-shortcut", [scene](QQuickItem &root) -> Result<Done, QString> {
+                              scene->adapter.desktopTriggers.insert("CommandOrControl+Shift+Space", "Meta+D");
+                              emit scene->adapter.desktopTriggerChanged();
+                              scrollToEnd(root);
+                              return Done {};
+                          } });
     for (const QString &tab : main_pages::tabs) {
         add("tab-" + tab, [scene, tab](MainShell &shell) {
             // The dictionary shows while it loads.
