@@ -2,18 +2,18 @@
 
 #include "src/platform/Appearance.h"
 #include "src/platform/portal/Logging.h"
+#include "src/platform/portal/PortalRequest.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
 
 #include <utility>
 
 namespace parlora::platform {
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString &portalService = portal::service;
+const QString &portalPath = portal::path;
 const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
@@ -21,14 +21,6 @@ const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString animationsKey = QStringLiteral("enable-animations");
 // The portal's answer for a key its desktop does not have.
 const QString notFoundError = QStringLiteral("org.freedesktop.portal.Error.NotFound");
-
-// Read wraps the value in one more variant than SettingChanged does (ReadOne would not).
-QVariant unwrapped(QVariant value)
-{
-    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    return value;
-}
 
 std::optional<bool> darkFromColorScheme(const QVariant &scheme)
 {
@@ -96,9 +88,9 @@ void PortalAppearance::apply(const QString &group, const QString &key, const QVa
 {
     AppearancePreference next = m_preference;
     if (group == appearanceGroup && key == colorSchemeKey)
-        next.dark = darkFromColorScheme(unwrapped(value));
+        next.dark = darkFromColorScheme(portal::unwrapped(value));
     else if (group == interfaceGroup && key == animationsKey)
-        next.reducedMotion = reducedMotionFromAnimations(unwrapped(value));
+        next.reducedMotion = reducedMotionFromAnimations(portal::unwrapped(value));
     if (next == m_preference)
         return;
     m_preference = next;
