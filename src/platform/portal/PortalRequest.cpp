@@ -39,6 +39,9 @@ public:
 
     void listen(const QString &objectPath)
     {
+        // Listening anew, even to the same path, could miss an answer on its way.
+        if (objectPath == m_listening)
+            return;
         if (!m_listening.isEmpty())
             m_bus.disconnect(service, m_listening, requestInterface, QStringLiteral("Response"), this,
                 SLOT(onResponse(uint, QVariantMap)));
