@@ -5,11 +5,14 @@
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace parlora::test;
 using namespace std::chrono_literals;
@@ -27,8 +30,12 @@ TEST_F(DictationEndToEnd, HoldingTheShortcutTypesTheSpeechIntoTheFocusedAppAndKe
     // The deliberate hold: as long as the speech lasts, about two and a half seconds.
     ASSERT_NO_FATAL_FAILURE(say(sentence));
     ASSERT_TRUE(xdotool({ "keyup", "space" }) && xdotool({ "keyup", "shift" }) && xdotool({ "keyup", "ctrl" }));
+    QElapsedTimer sinceRelease;
+    sinceRelease.start();
+    ASSERT_TRUE(waitUntil([&] { return !fieldChanges().isEmpty(); }, 30s)) << app.transcript();
+    std::cout << "[ figure ] X11: release to text in the focused app: " << sinceRelease.elapsed() << " ms\n";
 
-    EXPECT_TRUE(waitUntil([&] { return sawStatus("Working…"); })) << app.transcript();
+    EXPECT_TRUE(sawStatus("Working…")) << app.transcript();
     expectInserted(sentence);
     EXPECT_TRUE(waitUntil([&] { return pillHidden(); })) << "the pill stayed";
 }
