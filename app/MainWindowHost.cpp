@@ -14,12 +14,7 @@ template <typename T>
 void withLoginItems(Host &host, QObject *owner, Callback<T, HostError> done,
     std::function<Result<T, QString>(const platform::LoginItems &)> work)
 {
-    const platform::LoginItems *loginItems = host.loginItems();
-    if (!loginItems) {
-        done(err(HostError { HostError::Kind::unavailable,
-            QStringLiteral("Launch at login is not available in this version of Parlora") }));
-        return;
-    }
+    const platform::LoginItems *loginItems = &host.loginItems();
     host.tasks().start([loginItems, work = std::move(work), done = whenAlive(owner, std::move(done))] {
         done(asHostError(work(*loginItems)));
     });
@@ -55,7 +50,7 @@ MainWindowHost::MainWindowHost(Host &host, SettingsStore &store, KeptClipStore &
 
 void MainWindowHost::copyText(const QString &text, Callback<Done, HostError> done)
 {
-    done(asHostError(m_host.clipboard().writeText(text)));
+    done(asHostError(m_host.copyText(text)));
 }
 
 void MainWindowHost::ensureMicPermission(Callback<bool, HostError> done)

@@ -70,7 +70,7 @@ void PillWindowHost::paste(const QString &text, Callback<Done, PasteFailure> don
 
 void PillWindowHost::copy(const QString &text, Callback<Done, HostError> done)
 {
-    done(asHostError(m_host.clipboard().writeText(text)));
+    done(asHostError(m_host.copyText(text)));
 }
 
 void PillWindowHost::openMain()

@@ -111,7 +111,6 @@ int main(int argc, char *argv[])
               };
     }
     hooks.dictationAtStart = request.dictation;
-    hooks.createLoginItems = [desktop = hooks.desktop.get()] { return desktop->createLoginItems(); };
     // Read before an update moves the running bundle away.
     const QString executable = QCoreApplication::applicationFilePath();
     hooks.createUpdateInstaller

@@ -74,16 +74,12 @@ Result<std::unique_ptr<Host>, StartupStop> Host::start(StartupHooks hooks)
     if (hooks.serveLaterLaunches)
         hooks.serveLaterLaunches(host->m_state, answerLaunchFromAnyThread(*host));
     host->m_desktop = std::move(hooks.desktop);
-    host->m_clipboard = std::make_unique<host::SystemClipboard>(*host->m_desktop);
     // The pill's controller registers its own shortcut.
     host->m_shortcuts = host::createGlobalShortcuts(*host->m_desktop);
-    if (hooks.createLoginItems) {
-        auto loginItems = hooks.createLoginItems();
-        if (!loginItems)
-            return err(
-                StartupStop { 1, QStringLiteral("launch at login can't be set up: %1").arg(loginItems.error()) });
-        host->m_loginItems = std::move(loginItems).value();
-    }
+    auto loginItems = host->m_desktop->createLoginItems();
+    if (!loginItems)
+        return err(StartupStop { 1, QStringLiteral("launch at login can't be set up: %1").arg(loginItems.error()) });
+    host->m_loginItems = std::move(loginItems).value();
     host->m_paste
         = std::make_unique<paste::PasteService>(host->m_runtime.blocking(), paste::PasteKeyboard::of(*host->m_desktop));
     host->m_updates = std::make_unique<updater::UpdateService>(std::make_shared<updater::Pending>(),
@@ -167,6 +163,11 @@ int run(StartupHooks hooks)
         }
     });
     return QCoreApplication::exec();
+}
+
+Result<Done, QString> Host::copyText(const QString &text) const
+{
+    return m_desktop->appClip(PasteChord::ctrlV, {})->writeText(text);
 }
 
 } // namespace parlora::app

@@ -4,7 +4,6 @@
 #include "src/app/AsyncRuntime.h"
 #include "src/app/CommandLine.h"
 #include "src/app/WindowEventHandler.h"
-#include "src/host/clipboard/SystemClipboard.h"
 #include "src/host/shortcuts/GlobalShortcuts.h"
 #include "src/host/state/StateRegistry.h"
 #include "src/host/windows/AssetSet.h"
@@ -30,9 +29,6 @@ struct StartupHooks {
     // without one. It gets the answer to a later launch's request (callable from any thread) and
     // may register its guard in the state registry. Unset: later launches are not served.
     std::function<void(host::StateRegistry &state, std::function<void(LaunchRequest)> answerLaunch)> serveLaterLaunches;
-    // The login-items service; failing to make one fails start-up. Unset: none, and its operations
-    // fail with a text saying so.
-    std::function<Result<std::unique_ptr<platform::LoginItems>, QString>()> createLoginItems;
     // The pages' logic, made once the windows exist; the host keeps them until it ends, before
     // the windows.
     std::function<std::vector<std::unique_ptr<QObject>>(class Host &host)> createPages;
@@ -81,12 +77,13 @@ public:
     host::StateRegistry &state() { return m_state; }
     host::QuickWindows &windows() { return m_windows; }
     host::GlobalShortcuts &shortcuts() { return *m_shortcuts; }
-    host::Clipboard &clipboard() { return *m_clipboard; }
+    // Puts the text on the clipboard other apps paste from with Ctrl+V.
+    Result<Done, QString> copyText(const QString &text) const;
     const platform::Desktop &desktop() const { return *m_desktop; }
     paste::PasteService &paste() { return *m_paste; }
     updater::UpdateService &updates() { return *m_updates; }
     // None where this build has no launch-at-login mechanism.
-    const platform::LoginItems *loginItems() const { return m_loginItems.get(); }
+    const platform::LoginItems &loginItems() const { return *m_loginItems; }
     // Where file work of the windows' hosts runs, off the user-interface thread.
     QThreadPool &tasks() { return m_runtime.tasks(); }
     // Null until the windows are open.
@@ -103,7 +100,6 @@ private:
     std::unique_ptr<platform::Desktop> m_desktop;
     std::unique_ptr<host::GlobalShortcuts> m_shortcuts;
     std::unique_ptr<platform::LoginItems> m_loginItems;
-    std::unique_ptr<host::SystemClipboard> m_clipboard;
     WindowEventHandler m_windowEvents;
     host::AssetSet m_assets;
     host::QuickWindows m_windows;

@@ -232,12 +232,33 @@ TEST_F(HostWindows, SetUpdateLabelChangesTheItemFromAnyThread)
 
 TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
 {
-    auto started = Host::start(StartupHooks {
-        .desktop = platform::createX11Desktop(),
-        .serveLaterLaunches = {},
-        .createLoginItems = []() -> Result<std::unique_ptr<platform::LoginItems>, QString> {
+    // The X11 session, but for an executable whose path can't be resolved.
+    class Unresolved final : public platform::Desktop
+    {
+    public:
+        bool macKeyNames() const override { return false; }
+        bool unmanagedUnfocusableWindows() const override { return false; }
+        std::unique_ptr<platform::GlobalHotkeys> createGlobalHotkeys() const override
+        {
+            return m_x11->createGlobalHotkeys();
+        }
+        PasteChord focusedPasteChord() const override { return PasteChord::ctrlV; }
+        Result<Done, HostError> pressPasteKeys(PasteChord chord) const override { return m_x11->pressPasteKeys(chord); }
+        std::unique_ptr<platform::AppClip> appClip(PasteChord chord, std::stop_token closing) const override
+        {
+            return m_x11->appClip(chord, std::move(closing));
+        }
+        Result<std::unique_ptr<platform::LoginItems>, QString> createLoginItems() const override
+        {
             return err(QStringLiteral("the executable's path can't be resolved"));
-        },
+        }
+
+    private:
+        std::unique_ptr<platform::Desktop> m_x11 = platform::createX11Desktop();
+    };
+    auto started = Host::start(StartupHooks {
+        .desktop = std::make_unique<Unresolved>(),
+        .serveLaterLaunches = {},
         .createPages = {},
         .createUpdateInstaller = {},
         .restartAfterUpdate = {},
@@ -255,7 +276,6 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
         .desktop = {},
         .serveLaterLaunches
         = [&](host::StateRegistry &, std::function<void(LaunchRequest)> answer) { answerLaunch = std::move(answer); },
-        .createLoginItems = [] { return platform::createX11Desktop()->createLoginItems(); },
         .createPages = {},
         .createUpdateInstaller = {},
         .restartAfterUpdate = {},
@@ -269,8 +289,7 @@ TEST_F(HostWindows, GivesTheGuardAShowMainForLaterLaunchesAndTheMainWindowItsLog
     listener->wait();
 
     // The login-items service made at start-up writes the real autostart entry.
-    const platform::LoginItems *loginItems = m_host->loginItems();
-    ASSERT_TRUE(loginItems);
+    const platform::LoginItems *loginItems = &m_host->loginItems();
     ASSERT_TRUE(loginItems->status().ok()) << loginItems->status().error().toStdString();
     EXPECT_FALSE(loginItems->status().value());
     ASSERT_TRUE(loginItems->enable().ok());
@@ -286,7 +305,6 @@ TEST_F(HostWindows, ALaterLaunchsDictationActionGoesToThePillAndLeavesTheMainWin
         .desktop = {},
         .serveLaterLaunches
         = [&](host::StateRegistry &, std::function<void(LaunchRequest)> answer) { answerLaunch = std::move(answer); },
-        .createLoginItems = {},
         .createPages = pillHearingActions(),
         .createUpdateInstaller = {},
         .restartAfterUpdate = {},
@@ -309,7 +327,6 @@ TEST_F(HostWindows, ADictationActionAskedAtStartComesOnceThePagesListenAndTheMai
     open(StartupHooks {
         .desktop = {},
         .serveLaterLaunches = {},
-        .createLoginItems = {},
         .createPages = pillHearingActions(),
         .createUpdateInstaller = {},
         .restartAfterUpdate = {},
@@ -328,7 +345,6 @@ TEST_F(HostWindows, TheUpdateItemChecksAndInstallsWithTheInstallerGivenAtStartUp
     open(StartupHooks {
         .desktop = {},
         .serveLaterLaunches = {},
-        .createLoginItems = {},
         .createPages = {},
         .createUpdateInstaller = [](QThreadPool &) -> Result<std::unique_ptr<updater::UpdateInstaller>, QString> {
             return std::unique_ptr<updater::UpdateInstaller>(std::make_unique<InstallerFinding030>());
@@ -369,7 +385,6 @@ TEST_F(HostWindows, TheWindowsLogicEndsWithoutItsViewsReadingWhatIsGone)
     open(StartupHooks {
         .desktop = {},
         .serveLaterLaunches = {},
-        .createLoginItems = {},
         .createPages =
             [&](Host &host) {
                 std::vector<std::unique_ptr<QObject>> pages;

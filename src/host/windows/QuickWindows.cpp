@@ -140,11 +140,6 @@ Result<QSize, QString> QuickWindows::outerSize(const QString &label) const
         label, [](QQuickView &view) { return toPhysical(view.frameGeometry().size(), view.devicePixelRatio()); });
 }
 
-Result<double, QString> QuickWindows::scaleFactor(const QString &label) const
-{
-    return withWindow<double>(label, [](QQuickView &view) { return view.devicePixelRatio(); });
-}
-
 std::optional<Monitor> QuickWindows::primaryMonitor() const
 {
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -1,25 +1,34 @@
 #pragma once
 
+#include "base/Result.h"
 #include "src/host/windows/AssetSet.h"
-#include "src/host/windows/WindowHost.h"
 #include "src/host/windows/WindowTable.h"
 
+#include <QPoint>
 #include <QQmlEngine>
 #include <QQuickView>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace parlora::host {
 
+// A monitor's bounds in physical pixels, and how many physical pixels make a logical one.
+struct Monitor {
+    QPoint position;
+    QSize size;
+    double scaleFactor = 1.0;
+};
+
 // The program's windows as Qt Quick views on the software scene graph, each showing its page from
 // the asset set; a window's object name is its label. All pages share one QML engine, made with
 // the first window. Used on the user-interface thread.
-class QuickWindows final : public WindowHost
+class QuickWindows final
 {
 public:
     QuickWindows();
-    ~QuickWindows() override;
+    ~QuickWindows();
 
     // Creates the windows of `table` in order and loads their pages: a window visible at start is
     // shown and, when focusable, takes the focus; the others are created hidden. Fails, naming the
@@ -32,12 +41,14 @@ public:
     // its object would read null.
     void destroyAll();
 
-    Result<Done, QString> show(const QString &label) override;
-    Result<Done, QString> hide(const QString &label) override;
-    Result<Done, QString> setPosition(const QString &label, QPoint position) override;
-    Result<QSize, QString> outerSize(const QString &label) const override;
-    Result<double, QString> scaleFactor(const QString &label) const override;
-    std::optional<Monitor> primaryMonitor() const override;
+    Result<Done, QString> show(const QString &label);
+    Result<Done, QString> hide(const QString &label);
+    // Moves the window's outer top-left corner to `position`, given in physical pixels.
+    Result<Done, QString> setPosition(const QString &label, QPoint position);
+    // The window's outer size in physical pixels.
+    Result<QSize, QString> outerSize(const QString &label) const;
+    // None when the system reports no monitor at all.
+    std::optional<Monitor> primaryMonitor() const;
 
 private:
     // Runs `operation` on the window labelled `label`, or fails saying there is none.
