@@ -11,10 +11,10 @@
 #include "src/host/instance/SingleInstance.h"
 #include "src/host/windows/WindowLabels.h"
 #include "src/platform/Appearance.h"
+#include "src/platform/BundlePath.h"
 #include "src/platform/LoginItems.h"
-#include "src/updater/install/BundlePath.h"
+#include "src/platform/NewCopy.h"
 #include "src/updater/install/FeedInstaller.h"
-#include "src/updater/install/NewCopy.h"
 #include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsStore.h"
@@ -49,7 +49,7 @@ void serveLaterLaunches(std::unique_ptr<host::InstanceListener> listener, host::
 Result<Done, QString> restartFromBundle(
     host::StateRegistry &state, const QString &executable, const QByteArrayList &arguments)
 {
-    auto bundle = updater::bundlePathOf(executable, QString::fromUtf8(build::bundleMarker));
+    auto bundle = platform::bundlePathOf(executable, QString::fromUtf8(build::bundleMarker));
     if (!bundle)
         return err(QStringLiteral("cannot restart after the update: %1").arg(bundle.error()));
     const auto guard = state.get<host::InstanceGuard>();
@@ -58,7 +58,7 @@ Result<Done, QString> restartFromBundle(
     QStringList passOn;
     for (const QByteArray &argument : app::argumentsForRestart(arguments))
         passOn.append(QString::fromLocal8Bit(argument));
-    if (auto started = updater::startNewCopy(bundle.value(), passOn); !started) {
+    if (auto started = platform::startNewCopy(bundle.value(), passOn); !started) {
         if (guard)
             guard->resume();
         return err(QStringLiteral("cannot start the updated program: %1").arg(started.error()));

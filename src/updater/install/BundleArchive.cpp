@@ -1,9 +1,9 @@
 #include "src/updater/install/BundleArchive.h"
 
-#include "src/updater/install/AdminSwap.h"
+#include "src/platform/AdminSwap.h"
+#include "src/platform/PrivateDirectory.h"
 #include "src/updater/install/EntryPath.h"
 #include "src/updater/install/Logging.h"
-#include "src/updater/install/PrivateDirectory.h"
 
 #include <QCryptographicHash>
 
@@ -121,7 +121,7 @@ Result<UnpackedBundle, QString> unpackHere(const QByteArray &package)
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
             return err(failure(writer.get()));
         // The administrator step runs only the helper whose bytes were verified here.
-        const bool helper = std::string_view(archive_entry_pathname(entry)) == swapHelperName
+        const bool helper = std::string_view(archive_entry_pathname(entry)) == platform::swapHelperName
             && archive_entry_filetype(entry) == AE_IFREG && !archive_entry_hardlink(entry);
         QCryptographicHash hash(QCryptographicHash::Sha256);
         if (archive_entry_size(entry) > 0)
@@ -143,7 +143,7 @@ Result<UnpackedBundle, QString> unpackHere(const QByteArray &package)
 Result<UnpackedBundle, QString> unpackBundle(const QByteArray &package, const QByteArray &newBundle)
 {
     std::optional<UnpackedBundle> unpacked;
-    auto ran = runInDirectory(newBundle, [&]() -> Result<Done, QString> {
+    auto ran = platform::runInDirectory(newBundle, [&]() -> Result<Done, QString> {
         auto result = unpackHere(package);
         if (!result)
             return err(std::move(result).error());

@@ -60,9 +60,9 @@ Result<Done, QString> swapAsAdministrator(const Staging &staging, const QByteArr
 {
     qCDebug(lcUpdater) << "app installation needs admin privileges";
     if (helperSha256.isEmpty())
-        return err(QStringLiteral("the update has no %1").arg(QLatin1String(swapHelperName)));
+        return err(QStringLiteral("the update has no %1").arg(QLatin1String(platform::swapHelperName)));
     // The helper of the package just verified: the running bundle may be older than the helper.
-    const auto command = adminSwapCommand({ .helper = staging.newBundle() + '/' + swapHelperName,
+    const auto command = platform::adminSwapCommand({ .helper = staging.newBundle() + '/' + platform::swapHelperName,
         .helperSha256 = helperSha256,
         .newBundle = staging.newBundle(),
         .bundle = bundle,

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Result.h"
-#include "src/updater/install/AdminSwap.h"
-#include "src/updater/install/BundleSwap.h"
+#include "src/platform/AdminSwap.h"
+#include "src/platform/BundleSwap.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,12 +14,12 @@ namespace parlora::updater {
 // The steps of an installation that reach past the file system's plain calls.
 struct InstallSteps {
     // Exchanges two paths in one rename: 0 or an errno.
-    std::function<int(const QByteArray &from, const QByteArray &to)> exchange = exchangePaths;
+    std::function<int(const QByteArray &from, const QByteArray &to)> exchange = platform::exchangePaths;
     // Runs a shell command with administrator rights, given up on when `cancelled` turns true.
-    std::function<Result<Done, QString>(const QByteArray &command, const Cancelled &cancelled)> asAdministrator
-        = runAsAdministrator;
+    std::function<Result<Done, QString>(const QByteArray &command, const platform::Cancelled &cancelled)>
+        asAdministrator = platform::runAsAdministrator;
     // Whether the program is quitting: an installation not yet in place then stops.
-    Cancelled cancelled = [] { return false; };
+    platform::Cancelled cancelled = [] { return false; };
 };
 
 // Puts the bundle in the verified `package` (a gzip-compressed tar archive with one top folder) in

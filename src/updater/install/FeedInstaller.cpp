@@ -1,8 +1,8 @@
 #include "src/updater/install/FeedInstaller.h"
 
 #include "base/BuildConfig.h"
+#include "src/platform/BundlePath.h"
 #include "src/updater/install/BundleInstall.h"
-#include "src/updater/install/BundlePath.h"
 #include "src/updater/install/FeedCheck.h"
 #include "src/updater/install/PackageDownload.h"
 #include "src/updater/install/PackageSignature.h"
@@ -93,7 +93,7 @@ Result<std::unique_ptr<UpdateInstaller>, QString> makeBuiltInInstaller(
     auto config = builtInUpdaterConfig();
     if (!config)
         return err(std::move(config).error());
-    auto bundle = bundlePathOf(executablePath, QString::fromUtf8(build::bundleMarker));
+    auto bundle = platform::bundlePathOf(executablePath, QString::fromUtf8(build::bundleMarker));
     if (!bundle)
         return err(std::move(bundle).error());
     RunningProgram program { *SemVer::parse(QString::fromUtf8(build::version)), QSysInfo::kernelType(),

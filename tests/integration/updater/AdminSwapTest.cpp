@@ -1,6 +1,6 @@
 // The administrator step: its shell command run against real folders, and whole installations by
 // an unprivileged user into a folder only root may write.
-#include "src/updater/install/AdminSwap.h"
+#include "src/platform/AdminSwap.h"
 
 #include "tests/integration/install/FinishedProcess.h"
 #include "tests/integration/updater/Package.h"
@@ -23,7 +23,7 @@
 
 using namespace parlora;
 using namespace parlora::test;
-using namespace parlora::updater;
+using namespace parlora::platform;
 using parlora::test::waitUntil;
 
 namespace {

@@ -22,6 +22,7 @@
 
 using namespace parlora;
 using namespace parlora::test;
+using namespace parlora::platform;
 using namespace parlora::updater;
 using Kind = PackageEntry::Kind;
 

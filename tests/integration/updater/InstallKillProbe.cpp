@@ -14,6 +14,7 @@
 #include <cstring>
 
 using namespace parlora;
+using namespace parlora::platform;
 using namespace parlora::updater;
 
 namespace {

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 using namespace parlora;
+using namespace parlora::platform;
 using namespace parlora::updater;
 
 namespace {

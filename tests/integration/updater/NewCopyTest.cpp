@@ -1,7 +1,7 @@
 // Finding the bundle from the executable, and starting the program anew from it.
-#include "src/updater/install/NewCopy.h"
+#include "src/platform/NewCopy.h"
 
-#include "src/updater/install/BundlePath.h"
+#include "src/platform/BundlePath.h"
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace parlora;
-using namespace parlora::updater;
+using namespace parlora::platform;
 
 namespace {
 

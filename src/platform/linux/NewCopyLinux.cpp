@@ -1,9 +1,9 @@
-#include "src/updater/install/NewCopy.h"
+#include "src/platform/NewCopy.h"
 
 #include <QDir>
 #include <QProcess>
 
-namespace parlora::updater {
+namespace parlora::platform {
 
 Result<Done, QString> startNewCopy(const QString &bundlePath, const QStringList &arguments)
 {
@@ -16,4 +16,4 @@ Result<Done, QString> startNewCopy(const QString &bundlePath, const QStringList 
     return Done {};
 }
 
-} // namespace parlora::updater
+} // namespace parlora::platform

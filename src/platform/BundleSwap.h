@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 
-namespace parlora::updater {
+namespace parlora::platform {
 
 // Exchanges the two paths in one rename, so that each name always holds a complete folder:
 // 0, or the errno of the failure.
 int exchangePaths(const QByteArray &from, const QByteArray &to);
 
-} // namespace parlora::updater
+} // namespace parlora::platform

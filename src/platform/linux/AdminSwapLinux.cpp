@@ -1,10 +1,10 @@
-#include "src/updater/install/AdminSwap.h"
+#include "src/platform/AdminSwap.h"
 
 #include <QProcess>
 
 #include <cctype>
 
-namespace parlora::updater {
+namespace parlora::platform {
 
 std::optional<QByteArray> adminSwapCommand(const AdminSwap &swap)
 {
@@ -71,4 +71,4 @@ Result<Done, QString> runAsAdministratorWith(
     return Done {};
 }
 
-} // namespace parlora::updater
+} // namespace parlora::platform

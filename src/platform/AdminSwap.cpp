@@ -1,8 +1,8 @@
-#include "src/updater/install/AdminSwap.h"
+#include "src/platform/AdminSwap.h"
 
 #include <QStringDecoder>
 
-namespace parlora::updater {
+namespace parlora::platform {
 
 std::optional<QByteArray> shellQuoted(const QByteArray &path)
 {
@@ -15,4 +15,4 @@ std::optional<QByteArray> shellQuoted(const QByteArray &path)
     return '\'' + quoted + '\'';
 }
 
-} // namespace parlora::updater
+} // namespace parlora::platform

@@ -1,4 +1,4 @@
-#include "src/updater/install/PrivateDirectory.h"
+#include "src/platform/PrivateDirectory.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-namespace parlora::updater {
+namespace parlora::platform {
 
 Result<Done, QString> runInDirectory(const QByteArray &directory, const std::function<Result<Done, QString>()> &work)
 {
@@ -25,4 +25,4 @@ Result<Done, QString> runInDirectory(const QByteArray &directory, const std::fun
     return std::move(*outcome);
 }
 
-} // namespace parlora::updater
+} // namespace parlora::platform

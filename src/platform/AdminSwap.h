@@ -10,7 +10,7 @@
 
 #include <sys/types.h>
 
-namespace parlora::updater {
+namespace parlora::platform {
 
 // The swap helper's file name inside a bundle.
 inline constexpr char swapHelperName[] = "parlora-swap";
@@ -49,4 +49,4 @@ Result<Done, QString> runAsAdministrator(const QByteArray &command, const Cancel
 Result<Done, QString> runAsAdministratorWith(
     const QString &launcher, const QByteArray &command, const Cancelled &cancelled);
 
-} // namespace parlora::updater
+} // namespace parlora::platform

@@ -1,9 +1,9 @@
-#include "src/updater/install/BundlePath.h"
+#include "src/platform/BundlePath.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace parlora::updater {
+namespace parlora::platform {
 
 Result<QString, QString> bundlePathOf(const QString &executablePath, const QString &marker)
 {
@@ -13,4 +13,4 @@ Result<QString, QString> bundlePathOf(const QString &executablePath, const QStri
     return folder;
 }
 
-} // namespace parlora::updater
+} // namespace parlora::platform

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace parlora::updater {
+namespace parlora::platform {
 
 // The bundle an update replaces, from the running executable's path: on Linux the executable's
 // folder when it holds the marker file that the package script writes (a copy installed by the
@@ -12,4 +12,4 @@ namespace parlora::updater {
 // levels above `Contents/MacOS`. Fails with the installer's text when there is no such bundle.
 Result<QString, QString> bundlePathOf(const QString &executablePath, const QString &marker);
 
-} // namespace parlora::updater
+} // namespace parlora::platform
