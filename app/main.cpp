@@ -98,6 +98,7 @@ int main(int argc, char *argv[])
     // by both windows.
     SettingsStore store(SettingsStore::defaultFilePath());
     KeptClipStore keptClips(KeptClipStore::defaultFolder());
+    keptClips.recoverInterrupted();
     const auto transport = std::make_shared<NetworkTransport>();
     app::StartupHooks hooks;
     // Before anything else asks the desktop's portal: the portal wants to know who we are first.

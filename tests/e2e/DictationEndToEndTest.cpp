@@ -5,6 +5,7 @@
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <iostream>
 
 using namespace parlora::test;
@@ -38,6 +40,25 @@ TEST_F(DictationEndToEnd, HoldingTheShortcutTypesTheSpeechIntoTheFocusedAppAndKe
     EXPECT_TRUE(sawStatus("Working…")) << app.transcript();
     expectInserted(sentence);
     EXPECT_TRUE(waitUntil([&] { return pillHidden(); })) << "the pill stayed";
+}
+
+TEST_F(DictationEndToEnd, ADictationCutShortByAKillIsKeptAtTheNextStart)
+{
+    const QDir keptClips(home.filePath("data/Parlora/kept-clips"));
+    ASSERT_TRUE(xdotool({ "keydown", "ctrl+shift+space" }));
+    ASSERT_NO_FATAL_FAILURE(waitForMicrophone());
+    ASSERT_NO_FATAL_FAILURE(say(sentence));
+    ASSERT_EQ(::kill(pid_t(app.pid()), SIGKILL), 0);
+    app.finish();
+    ASSERT_TRUE(xdotool({ "keyup", "space" }) && xdotool({ "keyup", "shift" }) && xdotool({ "keyup", "ctrl" }));
+
+    // The main window of the new start takes the focus.
+    targetMustKeepFocus = false;
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    EXPECT_TRUE(app.saw("parlora.keptclips: recovered a dictation cut short")) << app.transcript();
+    EXPECT_EQ(keptClips.entryList({ "*.clip" }, QDir::Files).size(), 1);
+    EXPECT_EQ(keptClips.entryList({ "*.recording" }, QDir::Files), QStringList());
+    EXPECT_EQ(fieldChanges(), QStringList());
 }
 
 TEST_F(DictationEndToEnd, TapToStartAndTapToStopTypesTheSpeech)

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <iostream>
 
 using namespace parlora::test;
 using namespace std::chrono_literals;
@@ -223,6 +227,59 @@ TEST_F(ScreensEndToEnd, AClipRecordedWhileTheServiceIsDownIsKeptAndSentAgainOnce
         << service.transcript();
     EXPECT_TRUE(keptClips.entryList(QDir::Files).isEmpty());
     EXPECT_EQ(history().size(), 1);
+}
+
+TEST_F(ScreensEndToEnd, ADictationCutShortByAKillIsKeptAndSentAgainAtTheNextStart)
+{
+    const QDir keptClips(home.filePath("data/Parlora/kept-clips"));
+    const QString speech = speechFile(sentence);
+    const qsizetype opened = app.count("capturing from");
+    ASSERT_NO_FATAL_FAILURE(pointAt("push button", talkButton));
+    ASSERT_TRUE(xdotool({ "mousedown", "1" }));
+    ASSERT_TRUE(waitUntil([&] { return app.count("capturing from") > opened; })) << app.transcript();
+    QElapsedTimer recording;
+    recording.start();
+    ASSERT_NO_FATAL_FAILURE(sayFile(speech));
+
+    // Still talking when the app dies.
+    ASSERT_EQ(::kill(pid_t(app.pid()), SIGKILL), 0);
+    const qint64 recorded = recording.elapsed();
+    app.finish();
+    ASSERT_TRUE(xdotool({ "mouseup", "1" }));
+    EXPECT_EQ(keptClips.entryList({ "*.recording" }, QDir::Files).size(), 1);
+
+    // The same accessibility bus, which outlives the app.
+    ASSERT_NO_FATAL_FAILURE(startApp(bus.clientEnvironment()));
+    ASSERT_TRUE(waitForTree([](const AccessibleTree &tree) {
+        return tree.findAnywhere("panel", "Not sent yet").has_value();
+    })) << "the cut dictation was not kept\n"
+        << lastTree.dump() << "\n"
+        << app.transcript();
+    const QString recoveredAs = "recovered a dictation cut short, ";
+    const auto recovered = std::find_if(
+        app.lines().begin(), app.lines().end(), [&](const QString &line) { return line.contains(recoveredAs); });
+    ASSERT_NE(recovered, app.lines().end()) << app.transcript();
+    const qint64 kept = recovered->section(recoveredAs, 1).section(' ', 0, 0).toLongLong();
+    std::cout << "[ figure ] killed after " << recorded << " ms of recording: " << kept << " ms kept, "
+              << recorded - kept << " ms lost\n";
+    EXPECT_EQ(keptClips.entryList({ "*.recording" }, QDir::Files), QStringList());
+
+    ASSERT_NO_FATAL_FAILURE(scrollIntoSight("panel", "Not sent yet"));
+    std::optional<QString> button;
+    for (const QString &shown : lastTree.shown()) {
+        if (shown.startsWith("push button: Send again"))
+            button = shown.mid(QStringLiteral("push button: ").size());
+    }
+    ASSERT_TRUE(button) << lastTree.dump();
+    ASSERT_NO_FATAL_FAILURE(click("push button", *button));
+    ASSERT_TRUE(waitForTree([&](const AccessibleTree &tree) {
+        const auto result = tree.findAnywhere("text", transcribedText);
+        return result && isTranscriptOf(result->text, sentence);
+    })) << "sending the cut dictation again did not show its speech\n"
+        << lastTree.dump() << "\n"
+        << app.transcript() << "\n"
+        << service.transcript();
+    EXPECT_TRUE(keptClips.entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ScreensEndToEnd, TheDictionarySavedOnItsTabSpellsTheNextDictation)

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +155,86 @@ TEST_F(KeptClipStoreTest, RemoveDeletesOneClip)
     keep(ada, "two");
     store.remove(first->id);
     EXPECT_EQ(sounds(ada), QStringList { "two" });
+}
+
+// The journal of a dictation, written as it is recorded.
+class ClipJournalTest : public KeptClipStoreTest
+{
+protected:
+    // What the journal's file holds once its writer has written every chunk: what a kill leaves.
+    QByteArray journalBytes(ClipJournal &journal, std::chrono::milliseconds lastElapsed)
+    {
+        QByteArray bytes;
+        for (int attempt = 0; attempt < 400; ++attempt) {
+            QFile file(journal.path());
+            if (file.open(QIODevice::ReadOnly))
+                bytes = file.readAll();
+            if (const auto read = clip_journal::read(bytes); read && read->length == lastElapsed)
+                break;
+            QThread::msleep(5);
+        }
+        return bytes;
+    }
+
+    // Puts `bytes` where an earlier run's journal would be.
+    void leave(const QByteArray &bytes)
+    {
+        QFile left(folder + '/' + QUuid::createUuid().toString(QUuid::Id128) + ".recording");
+        ASSERT_TRUE(QDir().mkpath(folder) && left.open(QIODevice::WriteOnly));
+        left.write(bytes);
+    }
+};
+
+TEST_F(ClipJournalTest, ADictationThatEndsLeavesNothingAndOneCutShortIsKeptAtTheNextStart)
+{
+    auto journal = store.startJournal(ada, QStringLiteral("audio/webm;codecs=opus"));
+    ASSERT_TRUE(journal);
+    journal->append("first-", 250ms);
+    journal->append("second", 500ms);
+    const QByteArray written = journalBytes(*journal, 500ms);
+    EXPECT_EQ(modeOf(journal->path()), 0600u);
+    journal.reset();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList()) << "ended, however it ended";
+
+    pass(1h);
+    ASSERT_NO_FATAL_FAILURE(leave(written));
+    store.recoverInterrupted();
+    const QList<KeptClip> kept = store.list(ada);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().length, 500ms);
+    EXPECT_EQ(kept.first().recordedAt, now.addSecs(-3600)) << "when the dictation began";
+    EXPECT_EQ(store.sound(kept.first().id, ada)->bytes, "first-second");
+    EXPECT_EQ(QDir(folder).entryList({ "*.recording" }, QDir::Files), QStringList());
+}
+
+TEST_F(ClipJournalTest, AJournalCutAtAnyByteGivesItsWholeChunksOrNothing)
+{
+    auto journal = store.startJournal(ada, QStringLiteral("audio/webm;codecs=opus"));
+    ASSERT_TRUE(journal);
+    journal->append("first-", 250ms);
+    journal->append("second", 500ms);
+    const QByteArray whole = journalBytes(*journal, 500ms);
+    journal.reset();
+    const qsizetype firstEnds = whole.indexOf("first-") + 6;
+    for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+        const auto read = clip_journal::read(whole.left(cut));
+        const QByteArray expected = cut < firstEnds ? "" : cut < whole.size() ? "first-" : "first-second";
+        EXPECT_EQ(read ? read->sound : QByteArray(), expected) << "cut at " << cut;
+    }
+
+    // What is not a journal, or holds no whole chunk, goes at the next start.
+    for (const QByteArray &bytes : { QByteArray("parlora recording 1\n{}\n"), whole.left(firstEnds - 1), QByteArray() })
+        ASSERT_NO_FATAL_FAILURE(leave(bytes));
+    store.recoverInterrupted();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(ClipJournalTest, SignOutTakesTheJournalsToo)
+{
+    ASSERT_NO_FATAL_FAILURE(leave("parlora recording 1\n"));
+    ASSERT_TRUE(keep(ada, "kept"));
+    store.clear();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 TEST(KeepsClipTest, OnlyPassingFailuresKeepTheClip)

@@ -3,6 +3,10 @@
 #include "tests/support/Await.h"
 #include "tests/unit/RecordingFixture.h"
 #include "ui/core/errors/UserMessage.h"
+#include "ui/core/keptclips/KeptClipStore.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,34 @@ TEST_F(RecordingSessionTest, CancelDuringTranscriptionDropsItsResultAndAllowsANe
         EXPECT_EQ(microphone.liveStreams(), 1);
         session->cancel();
     }
+}
+
+TEST_F(RecordingSessionTest, TheJournalLastsFromTheRecordingToTheAnswerAndGoesWithACancel)
+{
+    QTemporaryDir home;
+    KeptClipStore store(home.filePath("kept"));
+    session = createSession({ .transcribe = service.operation(),
+        .getStream = microphone.getStream(),
+        .keep = [&](const AudioData &clip) { store.keep("account", clip, clip.length); },
+        .timekeeper = time,
+        .openJournal = [&](const QString &mediaType) { return store.startJournal("account", mediaType); } });
+    const auto files = [&](const QString &pattern) { return QDir(store.folder()).entryList({ pattern }, QDir::Files); };
+
+    speak(record(), 500ms);
+    settle();
+    EXPECT_EQ(files("*.recording").size(), 1);
+    auto stopped = stop();
+    EXPECT_EQ(files("*.recording").size(), 1) << "kept while the clip is on its way";
+    service.answer(err(apiError(QStringLiteral("busy"), 503)));
+    settle();
+    EXPECT_EQ(files("*.recording"), QStringList());
+    EXPECT_EQ(files("*.clip").size(), 1) << "kept as a clip to send again";
+
+    speak(record(), 500ms);
+    settle();
+    session->cancel();
+    EXPECT_EQ(files("*.recording"), QStringList()) << "a cancelled dictation leaves nothing";
+    EXPECT_EQ(files("*.clip").size(), 1);
 }
 
 TEST_F(RecordingSessionTest, TranscriptionFailureIsPassedOn)

@@ -141,6 +141,8 @@ SessionOptions DictationController::sessionOptions(const SignedIn &session, cons
             if (m_keptClips->keep(account, clip, clip.length))
                 m_host.announceKeptClipsChanged();
         };
+        result.openJournal = [store = m_keptClips, account = session.account](
+                                 const QString &mediaType) { return store->startJournal(account, mediaType); };
     }
     return result;
 }

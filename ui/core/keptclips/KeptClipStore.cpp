@@ -3,6 +3,7 @@
 #include "base/BuildConfig.h"
 #include "base/WholeFile.h"
 #include "ui/core/keptclips/ClipFile.h"
+#include "ui/core/keptclips/ClipJournal.h"
 #include "ui/core/keptclips/Logging.h"
 
 #include <QDir>
@@ -47,15 +48,44 @@ std::optional<KeptClip> KeptClipStore::keep(
         qCWarning(lcKeptClips) << "cannot make" << m_folder;
         return std::nullopt;
     }
-    const KeptClip clip { QUuid::createUuid().toString(QUuid::Id128), account, m_now(), length, sound.mediaType };
-    const auto written = writeWholeFile(pathOf(clip.id), clip_file::encode(clip, sound.bytes), ownerOnlyFile);
+    return write({ {}, account, m_now(), length, sound.mediaType }, sound.bytes);
+}
+
+std::optional<KeptClip> KeptClipStore::write(KeptClip clip, const QByteArray &sound)
+{
+    clip.id = QUuid::createUuid().toString(QUuid::Id128);
+    const auto written = writeWholeFile(pathOf(clip.id), clip_file::encode(clip, sound), ownerOnlyFile);
     if (!written) {
         qCWarning(lcKeptClips) << "cannot keep a clip:" << written.error();
         return std::nullopt;
     }
-    qCInfo(lcKeptClips) << "kept clip" << clip.id << "of" << sound.bytes.size() << "bytes";
+    qCInfo(lcKeptClips) << "kept clip" << clip.id << "of" << sound.size() << "bytes";
     dropPastLimits();
     return clip;
+}
+
+std::unique_ptr<ClipJournal> KeptClipStore::startJournal(const QString &account, const QString &mediaType) const
+{
+    return ClipJournal::open(m_folder, account, mediaType, m_now());
+}
+
+void KeptClipStore::recoverInterrupted()
+{
+    QDir folder(m_folder);
+    for (const QString &name : folder.entryList({ '*' + clip_journal::suffix }, QDir::Files)) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        const auto contents = file.open(QIODevice::ReadOnly) ? clip_journal::read(file.readAll()) : std::nullopt;
+        if (contents) {
+            qCInfo(lcKeptClips) << "recovered a dictation cut short," << contents->length.count() << "ms";
+            // Written whole before the journal goes: a crash now at worst keeps it twice.
+            if (!write({ {}, contents->account, contents->recordedAt, contents->length, contents->mediaType },
+                    contents->sound))
+                continue;
+        }
+        if (!QFile::remove(path))
+            qCWarning(lcKeptClips) << "cannot remove" << name;
+    }
 }
 
 QList<KeptClip> KeptClipStore::list(const QString &account)
@@ -89,7 +119,7 @@ void KeptClipStore::remove(const QString &id)
 void KeptClipStore::clear()
 {
     QDir folder(m_folder);
-    for (const QString &name : folder.entryList({ '*' + suffix }, QDir::Files)) {
+    for (const QString &name : folder.entryList({ '*' + suffix, '*' + clip_journal::suffix }, QDir::Files)) {
         if (!folder.remove(name))
             qCWarning(lcKeptClips) << "cannot remove" << name;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/core/keptclips/ClipJournal.h"
 #include "ui/core/keptclips/KeptClip.h"
 #include "ui/core/service/Records.h"
 
@@ -34,6 +35,12 @@ public:
     // first. None when it could not be written.
     std::optional<KeptClip> keep(const QString &account, const AudioData &sound, std::chrono::milliseconds length);
 
+    // The journal of a dictation of `account` beginning now, in this store's folder.
+    std::unique_ptr<ClipJournal> startJournal(const QString &account, const QString &mediaType) const;
+    // Keeps what dictations of an earlier run left when that run ended before they did (a crash, a
+    // kill, a power cut), each as a clip of its account recorded when the dictation began; drops
+    // what holds no whole chunk. Call it at start-up, before any dictation begins.
+    void recoverInterrupted();
     // The account's clips, newest first, after dropping those past the limits.
     QList<KeptClip> list(const QString &account);
 
@@ -41,7 +48,7 @@ public:
     std::optional<AudioData> sound(const QString &id, const QString &account) const;
 
     void remove(const QString &id);
-    // Every clip of every account.
+    // Every clip of every account, and any dictation's journal.
     void clear();
 
     QString folder() const { return m_folder; }
@@ -54,6 +61,7 @@ private:
 
     // Every readable clip, oldest first.
     QList<Found> all() const;
+    std::optional<KeptClip> write(KeptClip clip, const QByteArray &sound);
     void dropPastLimits();
     QString pathOf(const QString &id) const;
 

@@ -4,15 +4,16 @@
 
 namespace parlora {
 
-Result<std::unique_ptr<Capture>, Error> Capture::begin(
-    std::shared_ptr<AudioStream> stream, std::shared_ptr<Timekeeper> timekeeper, std::function<void(int)> onTick)
+Result<std::unique_ptr<Capture>, Error> Capture::begin(std::shared_ptr<AudioStream> stream,
+    std::shared_ptr<Timekeeper> timekeeper, std::function<void(int)> onTick, OnChunk onChunk)
 {
     auto encoder = OpusWebmEncoder::create(*stream, {}, timekeeper);
     if (!encoder.ok()) {
         stream->stop();
         return err(std::move(encoder).error());
     }
-    std::unique_ptr<Capture> capture(new Capture(std::move(stream), std::move(encoder).value(), timekeeper));
+    std::unique_ptr<Capture> capture(
+        new Capture(std::move(stream), std::move(encoder).value(), timekeeper, std::move(onChunk)));
     const auto startedAt = capture->m_startedAt;
     capture->m_ticker = timekeeper->every(tickInterval, [timekeeper, startedAt, onTick = std::move(onTick)] {
         const auto elapsed = std::chrono::floor<std::chrono::seconds>(timekeeper->now() - startedAt);
@@ -23,15 +24,19 @@ Result<std::unique_ptr<Capture>, Error> Capture::begin(
 }
 
 Capture::Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder,
-    std::shared_ptr<Timekeeper> timekeeper)
+    std::shared_ptr<Timekeeper> timekeeper, OnChunk onChunk)
     : m_stream(std::move(stream))
     , m_encoder(std::move(encoder))
     , m_timekeeper(std::move(timekeeper))
     , m_startedAt(m_timekeeper->now())
+    , m_onChunk(std::move(onChunk))
 {
     connect(m_encoder.get(), &OpusWebmEncoder::dataAvailable, this, [this](const QByteArray &chunk) {
-        if (!chunk.isEmpty())
-            m_chunks.append(chunk);
+        if (chunk.isEmpty())
+            return;
+        m_chunks.append(chunk);
+        if (m_onChunk)
+            m_onChunk(chunk, m_timekeeper->now() - m_startedAt);
     });
     connect(m_encoder.get(), &OpusWebmEncoder::stopped, this, &Capture::finish);
 }

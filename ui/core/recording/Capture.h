@@ -26,11 +26,14 @@ public:
     static constexpr std::chrono::milliseconds timeslice { 250 };
     static constexpr std::chrono::milliseconds tickInterval { 250 };
 
+    // Each chunk of the encoder as it comes, with the time since the start.
+    using OnChunk = std::function<void(const QByteArray &chunk, std::chrono::milliseconds elapsed)>;
+
     // Starts recording `stream`: creates the WebM/Opus encoder, notes the start time, starts the timer that calls
     // `onTick` with the whole seconds since then, and starts the encoder. Fails, with the stream stopped, when the
     // encoder cannot be made.
-    static Result<std::unique_ptr<Capture>, Error> begin(
-        std::shared_ptr<AudioStream> stream, std::shared_ptr<Timekeeper> timekeeper, std::function<void(int)> onTick);
+    static Result<std::unique_ptr<Capture>, Error> begin(std::shared_ptr<AudioStream> stream,
+        std::shared_ptr<Timekeeper> timekeeper, std::function<void(int)> onTick, OnChunk onChunk = {});
 
     // Abandons a recording still running: its encoder stops without a clip and the microphone is
     // released.
@@ -41,6 +44,7 @@ public:
     void stop();
 
     bool isFinished() const { return m_finished; }
+    QString mediaType() const { return m_encoder->mimeType(); }
 
     // All chunks joined, labelled with the encoder's media type and the time from the start to
     // the encoder's stop; complete once finished() came.
@@ -53,7 +57,7 @@ signals:
 
 private:
     Capture(std::shared_ptr<AudioStream> stream, std::unique_ptr<OpusWebmEncoder> encoder,
-        std::shared_ptr<Timekeeper> timekeeper);
+        std::shared_ptr<Timekeeper> timekeeper, OnChunk onChunk);
     void finish();
     void releaseMicrophone();
 
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<OpusWebmEncoder> m_encoder;
     std::shared_ptr<Timekeeper> m_timekeeper;
     std::chrono::milliseconds m_startedAt;
+    OnChunk m_onChunk;
     QByteArrayList m_chunks;
     std::unique_ptr<Ticker> m_ticker;
     AudioData m_clip;

@@ -48,12 +48,18 @@ void InWindowRecorder::granted(std::shared_ptr<AudioStream> stream)
         setState(RecorderState::idle);
         return;
     }
-    auto capture = Capture::begin(std::move(stream), m_options.timekeeper, [this](int seconds) { tick(seconds); });
+    auto capture = Capture::begin(
+        std::move(stream), m_options.timekeeper, [this](int seconds) { tick(seconds); },
+        [this](const QByteArray &chunk, std::chrono::milliseconds elapsed) {
+            if (m_journal)
+                m_journal->append(chunk, elapsed);
+        });
     if (!capture.ok()) {
         fail(std::move(capture).error());
         return;
     }
     m_capture = std::move(capture).value();
+    m_journal = m_options.openJournal ? m_options.openJournal(m_capture->mediaType()) : nullptr;
     connect(m_capture.get(), &Capture::finished, this, &InWindowRecorder::captureFinished);
     setState(RecorderState::recording);
 }
@@ -82,15 +88,19 @@ void InWindowRecorder::captureFinished()
     capture->deleteLater();
     const AudioData clip = capture->clip();
     if (clip.bytes.isEmpty()) {
+        m_journal.reset();
         setState(RecorderState::idle);
         return;
     }
     setState(RecorderState::uploading);
     if (!m_options.onAudio) {
+        m_journal.reset();
         setState(RecorderState::done);
         return;
     }
     m_options.onAudio(clip, whenAlive(this, [this](Result<Done, Error> sent) {
+        // Sent, or kept by the one it was handed to: its journal has done its work.
+        m_journal.reset();
         if (sent.ok())
             setState(RecorderState::done);
         else

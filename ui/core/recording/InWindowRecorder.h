@@ -4,6 +4,7 @@
 #include "ui/core/audio/AudioStream.h"
 #include "ui/core/audio/Timekeeper.h"
 #include "ui/core/errors/Error.h"
+#include "ui/core/keptclips/ClipJournal.h"
 #include "ui/core/service/Records.h"
 
 #include <QObject>
@@ -28,6 +29,8 @@ struct RecorderOptions {
     int maxSeconds = 295;
     // The system's clock and timers when null.
     std::shared_ptr<Timekeeper> timekeeper {};
+    // The journal the clip is written to while it is recorded and sent; none when empty.
+    OpenJournal openJournal {};
 };
 
 // The record screen's talk button: records until stop() or the length limit, then hands the
@@ -75,6 +78,7 @@ private:
     int m_elapsed = 0;
     bool m_cancelRequested = false;
     std::unique_ptr<Capture> m_capture;
+    std::unique_ptr<ClipJournal> m_journal;
 };
 
 } // namespace parlora

@@ -48,7 +48,11 @@ void RecordingSession::began(quint64 generation, std::shared_ptr<AudioStream> st
         return;
     }
     auto capture = Capture::begin(
-        std::move(stream), m_options.timekeeper, [this, generation](int seconds) { tick(generation, seconds); });
+        std::move(stream), m_options.timekeeper, [this, generation](int seconds) { tick(generation, seconds); },
+        [this, generation](const QByteArray &chunk, std::chrono::milliseconds elapsed) {
+            if (generation == m_generation && m_journal)
+                m_journal->append(chunk, elapsed);
+        });
     if (!capture.ok()) {
         m_phase = DictationPhase::idle;
         done(err(std::move(capture).error()));
@@ -56,6 +60,8 @@ void RecordingSession::began(quint64 generation, std::shared_ptr<AudioStream> st
     }
     m_limitReported = false;
     m_capture = std::move(capture).value();
+    if (m_options.openJournal)
+        m_journal = m_options.openJournal(m_capture->mediaType());
     done(Done {});
 }
 
@@ -109,8 +115,10 @@ void RecordingSession::stop(Callback<StopResult, Error> done)
 void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Callback<StopResult, Error> done)
 {
     if (generation != m_generation || clip.bytes.isEmpty()) {
-        if (generation == m_generation)
+        if (generation == m_generation) {
             m_phase = DictationPhase::idle;
+            m_journal.reset();
+        }
         done(StopResult {});
         return;
     }
@@ -124,6 +132,8 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
             m_phase = DictationPhase::idle;
             if (!result.ok() && m_options.keep && keepsClip(result.error()))
                 m_options.keep(clip);
+            // Kept or sent: its journal has done its work.
+            m_journal.reset();
             if (!result.ok())
                 done(err(std::move(result).error()));
             else
@@ -136,6 +146,7 @@ void RecordingSession::cancel()
     ++m_generation;
     m_phase = DictationPhase::idle;
     m_capture.reset();
+    m_journal.reset();
 }
 
 std::unique_ptr<RecordingSession> createSession(SessionOptions options)

@@ -4,6 +4,7 @@
 #include "ui/core/audio/AudioStream.h"
 #include "ui/core/audio/Timekeeper.h"
 #include "ui/core/errors/Error.h"
+#include "ui/core/keptclips/ClipJournal.h"
 #include "ui/core/recording/DictationPhase.h"
 #include "ui/core/service/Records.h"
 
@@ -37,6 +38,9 @@ struct SessionOptions {
     std::function<void(const AudioData &clip)> keep {};
     // The system's clock and timers when null.
     std::shared_ptr<Timekeeper> timekeeper {};
+    // The journal the clip is written to while it is recorded and sent, of the encoder's media
+    // type; none when empty.
+    OpenJournal openJournal {};
 };
 
 // One dictation cycle driven by the global shortcut: records the microphone until stop(), then
@@ -72,6 +76,7 @@ private:
     DictationPhase m_phase = DictationPhase::idle;
     quint64 m_generation = 0;
     std::unique_ptr<Capture> m_capture;
+    std::unique_ptr<ClipJournal> m_journal;
     bool m_limitReported = false;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/main/record/RecordScreen.h"
 
 #include "ui/core/errors/UserMessage.h"
+#include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/locale/ElapsedTime.h"
 #include "ui/main/DesktopAdapter.h"
 #include "ui/main/record/ClipTranscriber.h"
@@ -19,7 +20,10 @@ RecordScreen::RecordScreen(Dependencies dependencies, QObject *parent)
     , m_kept({ m_context.adapter, m_context.transcriber, m_context.account,
           [this](const QString &id, const AudioData &audio) { sendAgain(id, audio); } })
     , m_recorder({ [this](const AudioData &clip, Callback<Done, Error> done) { handOver(clip, std::move(done)); },
-          std::move(dependencies.microphone), 295, m_time })
+          std::move(dependencies.microphone), 295, m_time,
+          [this](const QString &mediaType) {
+              return m_context.adapter.keptClips().startJournal(m_context.account, mediaType);
+          } })
 {
     connect(&m_recorder, &InWindowRecorder::stateChanged, this, &RecordScreen::talkChanged);
     connect(&m_recorder, &InWindowRecorder::elapsedChanged, this, &RecordScreen::talkChanged);
