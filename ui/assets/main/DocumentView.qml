@@ -1,4 +1,5 @@
 // A document page: "← Back", the title, its date, the intro and the sections.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Parlora.Main as Logic
 

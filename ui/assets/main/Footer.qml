@@ -1,4 +1,5 @@
 // Under every view: a notice and the links to the documents (and, signed in, the privacy settings).
+pragma ComponentBehavior: Bound
 import QtQuick
 
 Column {

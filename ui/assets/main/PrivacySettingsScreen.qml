@@ -1,4 +1,5 @@
 // The privacy settings page: saving recordings, what is stored, and deleting data or the account.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Parlora.Main as Logic
 

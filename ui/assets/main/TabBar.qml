@@ -1,4 +1,5 @@
 // One row of equally wide tabs, the selected one on the brand gradient.
+pragma ComponentBehavior: Bound
 import QtQuick
 
 Rectangle {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QQmlListProperty>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -30,7 +31,7 @@ class HistoryScreen : public QObject
     // The load's failure, or the outcome of the last copy.
     Q_PROPERTY(QString message READ message NOTIFY changed)
     // Replaced only when the list arrives, so that a row's view lives as long as the screen.
-    Q_PROPERTY(QList<QObject *> rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QQmlListProperty<parlora::HistoryRow> rows READ rows NOTIFY rowsChanged)
 
 public:
     // Failed: the list could not be had.
@@ -44,7 +45,7 @@ public:
 
     Display display() const;
     QString message() const { return m_message; }
-    QList<QObject *> rows() const;
+    QQmlListProperty<HistoryRow> rows();
     const QList<HistoryRow *> &entries() const { return m_rows; }
 
     void copy(const QString &text);
