@@ -11,7 +11,7 @@
 #include "ui/main/WindowAppearance.h"
 #include "ui/main/dictionary/DictionaryScreen.h"
 #include "ui/main/history/HistoryScreen.h"
-#include "ui/main/privacy/PrivacySettingsPage.h"
+#include "ui/main/privacy/PrivacySettingsScreen.h"
 #include "ui/main/record/RecordScreen.h"
 
 #include <QJsonObject>
@@ -156,15 +156,15 @@ void copyAndPlayExpired(MainShell &shell)
 void showPrivacySettings(MainShell &shell)
 {
     shell.showPage(main_pages::privacySettings);
-    waitUntil([&shell] { return !screenOf<PrivacySettingsPage>(shell).saveRecordings(); });
+    waitUntil([&shell] { return !screenOf<PrivacySettingsScreen>(shell).saveRecordings(); });
 }
 
 void deleteHistory(MainShell &shell)
 {
-    auto &page = screenOf<PrivacySettingsPage>(shell);
-    page.openConfirmation(PrivacySettingsPage::Deletion::History);
+    auto &page = screenOf<PrivacySettingsScreen>(shell);
+    page.openConfirmation(PrivacySettingsScreen::Deletion::History);
     page.confirmDeletion();
-    waitUntil([&page] { return page.busy() == PrivacySettingsPage::Deletion::None; });
+    waitUntil([&page] { return page.busy() == PrivacySettingsScreen::Deletion::None; });
 }
 
 } // namespace
@@ -281,17 +281,17 @@ ShotSet mainShots()
     add("history-copied-and-expired", copyAndPlayExpired);
     add("privacy-settings", showPrivacySettings);
     add("privacy-confirm-recordings", [](MainShell &shell) {
-        screenOf<PrivacySettingsPage>(shell).openConfirmation(PrivacySettingsPage::Deletion::Recordings);
+        screenOf<PrivacySettingsScreen>(shell).openConfirmation(PrivacySettingsScreen::Deletion::Recordings);
     });
     add("privacy-confirm-history", [](MainShell &shell) {
-        screenOf<PrivacySettingsPage>(shell).openConfirmation(PrivacySettingsPage::Deletion::History);
+        screenOf<PrivacySettingsScreen>(shell).openConfirmation(PrivacySettingsScreen::Deletion::History);
     });
     add("privacy-deleted", deleteHistory);
     add("privacy-delete-account", [](MainShell &shell) {
-        auto &page = screenOf<PrivacySettingsPage>(shell);
+        auto &page = screenOf<PrivacySettingsScreen>(shell);
         page.setSaveRecordings(true);
         page.openAccountForm();
-        page.setTypedConfirmation(PrivacySettingsPage::confirmationWord);
+        page.setTypedConfirmation(PrivacySettingsScreen::confirmationWord);
     });
     add("terms-signed-in", [](MainShell &shell) { shell.showPage(main_pages::terms); });
     add("history-empty", [scene](MainShell &shell) {

@@ -1,4 +1,4 @@
-#include "ui/main/SignInCard.h"
+#include "ui/main/signin/SignInCard.h"
 
 #include "tests/support/Await.h"
 #include "tests/support/FakeDesktopAdapter.h"

@@ -2,6 +2,7 @@
 import QtQuick
 import Parlora.Main as Logic
 import "main"
+import "main/controls"
 
 Rectangle {
     id: page
@@ -67,7 +68,7 @@ Rectangle {
             visible: page.view !== Logic.MainShell.Nothing
 
             // The signed-in view holds its own, below its header.
-            UpdateBannerView {
+            UpdateBanner {
                 width: parent.width
                 model: page.view === Logic.MainShell.SignedOut ? page.shell.updateBanner : null
             }
@@ -80,8 +81,8 @@ Rectangle {
 
                 function show() {
                     const files = new Map([[Logic.MainShell.SignedIn, "main/SignedInView.qml"],
-                        [Logic.MainShell.SignedOut, "main/SignInCardView.qml"],
-                        [Logic.MainShell.Document, "main/DocumentView.qml"]])
+                        [Logic.MainShell.SignedOut, "main/signin/SignInCard.qml"],
+                        [Logic.MainShell.Document, "main/documents/DocumentView.qml"]])
                     if (!files.has(page.view)) {
                         source = ""
                         return

@@ -100,7 +100,7 @@ void MainShell::showPage(const QString &page)
     if (!page.isEmpty() && page != main_pages::privacySettings && !main_pages::documents.contains(page))
         return;
     m_openPage = page;
-    replaceDocumentPage();
+    replaceDocumentView();
     update();
     emit scrollToTop();
 }
@@ -199,13 +199,13 @@ void MainShell::replaceScreen()
     m_screen = createScreen(m_screenName, context, this);
 }
 
-void MainShell::replaceDocumentPage()
+void MainShell::replaceDocumentView()
 {
-    if (m_documentPage)
-        m_documentPage->deleteLater();
-    m_documentPage = nullptr;
+    if (m_documentView)
+        m_documentView->deleteLater();
+    m_documentView = nullptr;
     if (currentView() == MainView::document)
-        m_documentPage = new DocumentPage(m_openPage, this);
+        m_documentView = new DocumentView(m_openPage, this);
 }
 
 void MainShell::replaceUpdateBanner()

@@ -2,12 +2,12 @@
 
 #include "ui/core/service/ServiceClient.h"
 #include "ui/main/MainPages.h"
-#include "ui/main/SignInCard.h"
 #include "ui/main/UpdateBanner.h"
 #include "ui/main/ViewChoice.h"
-#include "ui/main/documents/DocumentPage.h"
+#include "ui/main/documents/DocumentView.h"
 #include "ui/main/privacy/Deletions.h"
 #include "ui/main/record/ClipTranscriber.h"
+#include "ui/main/signin/SignInCard.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,7 +46,7 @@ class MainShell : public QObject
     // Its view-model, made afresh each time the screen is shown; null while it has none.
     Q_PROPERTY(QObject *screen READ screen NOTIFY stateChanged)
     // The open document; null in the other views.
-    Q_PROPERTY(parlora::DocumentPage *documentPage READ documentPage NOTIFY stateChanged)
+    Q_PROPERTY(parlora::DocumentView *documentView READ documentView NOTIFY stateChanged)
     // Made afresh with each signed-in or signed-out view; null on document pages.
     Q_PROPERTY(parlora::UpdateBanner *updateBanner READ updateBanner NOTIFY stateChanged)
 
@@ -73,7 +73,7 @@ public:
     static QString footerNotice();
     QVariantList footerLinks() const;
     SignInCard *signInCard() const { return m_signInCard; }
-    DocumentPage *documentPage() const { return m_documentPage; }
+    DocumentView *documentView() const { return m_documentView; }
     UpdateBanner *updateBanner() const { return m_updateBanner; }
     QString screenName() const;
     QObject *screen() const { return m_screen; }
@@ -104,7 +104,7 @@ private:
     // Rebuilds the screens that the new state shows afresh, then tells the views.
     void update();
     void replaceSignInCard();
-    void replaceDocumentPage();
+    void replaceDocumentView();
     void replaceUpdateBanner();
     void replaceScreen();
     SettingsStore &store() const;
@@ -119,7 +119,7 @@ private:
     QString m_openPage;
     ServiceClient m_client;
     QPointer<SignInCard> m_signInCard;
-    QPointer<DocumentPage> m_documentPage;
+    QPointer<DocumentView> m_documentView;
     QPointer<UpdateBanner> m_updateBanner;
     MainView m_bannerView = MainView::nothing;
     QString m_screenName;

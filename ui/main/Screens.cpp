@@ -3,7 +3,7 @@
 #include "ui/main/MainPages.h"
 #include "ui/main/dictionary/DictionaryScreen.h"
 #include "ui/main/history/HistoryScreen.h"
-#include "ui/main/privacy/PrivacySettingsPage.h"
+#include "ui/main/privacy/PrivacySettingsScreen.h"
 #include "ui/main/record/RecordScreen.h"
 
 namespace parlora {
@@ -17,7 +17,7 @@ QObject *createScreen(const QString &screen, const ScreenContext &context, QObje
     if (screen == main_pages::dictionary)
         return new DictionaryScreen({ context.client, context.signOut }, parent);
     if (screen == main_pages::privacySettings)
-        return new PrivacySettingsPage(
+        return new PrivacySettingsScreen(
             { context.client, context.deletions, context.signOut, context.openPage }, parent);
     return nullptr;
 }

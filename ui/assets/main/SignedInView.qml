@@ -1,6 +1,7 @@
 // The signed-in view: header, tab bar and the selected tab's screen, or the privacy settings page.
 import QtQuick
 import Parlora.Main as Logic
+import "controls"
 
 Column {
     id: view
@@ -14,7 +15,7 @@ Column {
         onSignOut: view.shell.signOut()
     }
 
-    UpdateBannerView {
+    UpdateBanner {
         width: parent.width
         model: view.shell.updateBanner
     }
@@ -41,10 +42,10 @@ Column {
         id: screen
 
         readonly property var views: ({
-            "record": "RecordScreen.qml",
-            "history": "HistoryScreen.qml",
-            "dictionary": "DictionaryScreen.qml",
-            "privacy-settings": "PrivacySettingsScreen.qml"
+            "record": "record/RecordScreen.qml",
+            "history": "history/HistoryScreen.qml",
+            "dictionary": "dictionary/DictionaryScreen.qml",
+            "privacy-settings": "privacy/PrivacySettingsScreen.qml"
         })
         // Changes together with the shell's screen view-model.
         readonly property string name: view.shell.screenName

@@ -1,6 +1,7 @@
 // One row of equally wide tabs, the selected one on the brand gradient.
 pragma ComponentBehavior: Bound
 import QtQuick
+import "controls"
 
 Rectangle {
     id: bar

@@ -2,12 +2,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Column {
     id: view
 
     required property Logic.MainShell shell
-    readonly property Logic.DocumentPage document: shell.documentPage
+    readonly property Logic.DocumentView document: shell.documentView
 
     spacing: 12
 

@@ -3,6 +3,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Card {
     id: view

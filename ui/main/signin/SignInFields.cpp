@@ -1,4 +1,4 @@
-#include "ui/main/SignInFields.h"
+#include "ui/main/signin/SignInFields.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "ui/main/SignInCard.h"
+#include "ui/main/signin/SignInCard.h"
 
 #include "ui/core/errors/UserMessage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/core/service/ServiceClient.h"
-#include "ui/main/SignInFields.h"
+#include "ui/main/signin/SignInFields.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
