@@ -8,6 +8,7 @@
 #include "ui/core/keptclips/KeptClip.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/main/MainShell.h"
+#include "ui/main/Screens.h"
 #include "ui/main/WindowAppearance.h"
 #include "ui/main/dictionary/DictionaryScreen.h"
 #include "ui/main/history/HistoryScreen.h"
@@ -257,7 +258,7 @@ ShotSet mainShots()
                               scrollToEnd(root);
                               return Done {};
                           } });
-    for (const QString &tab : main_pages::tabs) {
+    for (const QString &tab : tabNames()) {
         add("tab-" + tab, [scene, tab](MainShell &shell) {
             // The dictionary shows while it loads.
             if (tab == main_pages::dictionary)

@@ -7,9 +7,11 @@
 #include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsKeys.h"
+#include "ui/main/Screens.h"
 #include "ui/main/record/RecordScreen.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,16 @@ TEST(ViewChoiceTest, FirstMatchingRuleWins)
         EXPECT_EQ(chooseView(c.startedUp, c.openPage, c.token), c.view)
             << "open page '" << c.openPage.toStdString() << "', token " << c.token;
     }
+}
+
+TEST(ScreensTest, TheTabsComeInOrderAndEveryScreenAndViewHasItsQmlView)
+{
+    EXPECT_EQ(tabNames(), QStringList({ "record", "history", "dictionary" }));
+    for (const Screen &screen : screens())
+        EXPECT_TRUE(QFile::exists(":/parlora/ui/main/" + screen.view)) << screen.name.toStdString();
+    for (const MainView view : { MainView::document, MainView::signedIn, MainView::signedOut })
+        EXPECT_TRUE(QFile::exists(":/parlora/ui/main/" + viewFileOf(view))) << viewFileOf(view).toStdString();
+    EXPECT_EQ(viewFileOf(MainView::nothing), "");
 }
 
 // Valid choices: the record screen puts the default in place of a stored shortcut it does not know.

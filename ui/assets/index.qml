@@ -80,15 +80,11 @@ Rectangle {
                 width: parent.width
 
                 function show() {
-                    const files = new Map([[Logic.MainShell.SignedIn, "main/SignedInView.qml"],
-                        [Logic.MainShell.SignedOut, "main/signin/SignInCard.qml"],
-                        [Logic.MainShell.Document, "main/documents/DocumentView.qml"]])
-                    if (!files.has(page.view)) {
-                        source = ""
-                        return
-                    }
                     // The shell makes the card and the document afresh for each showing.
-                    setSource(files.get(page.view), { shell: page.shell })
+                    if (page.view === Logic.MainShell.Nothing)
+                        source = ""
+                    else
+                        setSource("main/" + page.shell.viewFile, { shell: page.shell })
                 }
             }
 

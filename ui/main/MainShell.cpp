@@ -63,6 +63,11 @@ MainShell::View MainShell::view() const
     return View::SignedOut;
 }
 
+QString MainShell::viewFile() const
+{
+    return viewFileOf(currentView());
+}
+
 MainView MainShell::currentView() const
 {
     return chooseView(m_startedUp, m_openPage, signedIn());
@@ -76,9 +81,11 @@ bool MainShell::privacySettingsShown() const
 QVariantList MainShell::tabs()
 {
     QVariantList tabs;
-    for (const QString &tab : main_pages::tabs)
-        tabs.append(
-            QVariantMap { { QStringLiteral("id"), tab }, { QStringLiteral("label"), main_pages::tabLabel(tab) } });
+    for (const Screen &screen : screens()) {
+        if (!screen.tabLabel.isEmpty())
+            tabs.append(
+                QVariantMap { { QStringLiteral("id"), screen.name }, { QStringLiteral("label"), screen.tabLabel } });
+    }
     return tabs;
 }
 
@@ -107,7 +114,7 @@ void MainShell::showPage(const QString &page)
 
 void MainShell::selectTab(const QString &tab)
 {
-    if (!main_pages::tabs.contains(tab))
+    if (!tabNames().contains(tab))
         return;
     m_selectedTab = tab;
     showPage({});
@@ -185,6 +192,12 @@ QString MainShell::screenName() const
     return privacySettingsShown() ? main_pages::privacySettings : m_selectedTab;
 }
 
+QString MainShell::screenView() const
+{
+    const Screen *screen = findScreen(m_screenName);
+    return screen ? screen->view : QString();
+}
+
 void MainShell::replaceScreen()
 {
     // Later: a screen may be in the middle of its own answer.
@@ -196,7 +209,7 @@ void MainShell::replaceScreen()
         return;
     const ScreenContext context { m_client, m_token->has_value() ? accountKey(**m_token) : QString(), m_adapter,
         [this] { signOut(); }, [this](const QString &page) { showPage(page); }, m_transcriber, m_deletions };
-    m_screen = createScreen(m_screenName, context, this);
+    m_screen = findScreen(m_screenName)->create(context, this);
 }
 
 void MainShell::replaceDocumentView()

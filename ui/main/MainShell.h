@@ -41,8 +41,10 @@ class MainShell : public QObject
     Q_PROPERTY(QVariantList footerLinks READ footerLinks NOTIFY stateChanged)
     // Made afresh each time the signed-out view shows it; null in the other views.
     Q_PROPERTY(parlora::SignInCard *signInCard READ signInCard NOTIFY stateChanged)
-    // The signed-in view's screen: a tab id or `privacy-settings`; empty in the other views.
-    Q_PROPERTY(QString screenName READ screenName NOTIFY stateChanged)
+    // The QML view of what the window shows, under ui/assets/main/; empty while it shows nothing.
+    Q_PROPERTY(QString viewFile READ viewFile NOTIFY stateChanged)
+    // The signed-in view's screen: its QML view, under ui/assets/main/; empty in the other views.
+    Q_PROPERTY(QString screenView READ screenView NOTIFY stateChanged)
     // Its view-model, made afresh each time the screen is shown; null while it has none.
     Q_PROPERTY(QObject *screen READ screen NOTIFY stateChanged)
     // The open document; null in the other views.
@@ -64,6 +66,7 @@ public:
     void start();
 
     View view() const;
+    QString viewFile() const;
     MainView currentView() const;
     bool signedIn() const { return m_token->has_value(); }
     QString selectedTab() const { return m_selectedTab; }
@@ -75,7 +78,7 @@ public:
     SignInCard *signInCard() const { return m_signInCard; }
     DocumentView *documentView() const { return m_documentView; }
     UpdateBanner *updateBanner() const { return m_updateBanner; }
-    QString screenName() const;
+    QString screenView() const;
     QObject *screen() const { return m_screen; }
 
     // For the current token; replaced whenever the token changes.
@@ -107,6 +110,8 @@ private:
     void replaceDocumentView();
     void replaceUpdateBanner();
     void replaceScreen();
+    // A tab id or `privacy-settings` in the signed-in view; empty in the other views.
+    QString screenName() const;
     SettingsStore &store() const;
 
     DesktopAdapter &m_adapter;

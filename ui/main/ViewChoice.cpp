@@ -13,4 +13,19 @@ MainView chooseView(bool startedUp, const QString &openPage, bool hasToken)
     return hasToken ? MainView::signedIn : MainView::signedOut;
 }
 
+QString viewFileOf(MainView view)
+{
+    switch (view) {
+    case MainView::nothing:
+        break;
+    case MainView::document:
+        return QStringLiteral("documents/DocumentView.qml");
+    case MainView::signedIn:
+        return QStringLiteral("SignedInView.qml");
+    case MainView::signedOut:
+        return QStringLiteral("signin/SignInCard.qml");
+    }
+    return {};
+}
+
 } // namespace parlora

@@ -14,4 +14,7 @@ enum class MainView {
 // What the main window shows; the first rule that matches wins.
 MainView chooseView(bool startedUp, const QString &openPage, bool hasToken);
 
+// The QML view that shows `view`, under ui/assets/main/; empty for nothing.
+QString viewFileOf(MainView view);
+
 } // namespace parlora

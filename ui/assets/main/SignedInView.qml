@@ -41,17 +41,11 @@ Column {
     Loader {
         id: screen
 
-        readonly property var views: ({
-            "record": "record/RecordScreen.qml",
-            "history": "history/HistoryScreen.qml",
-            "dictionary": "dictionary/DictionaryScreen.qml",
-            "privacy-settings": "privacy/PrivacySettingsScreen.qml"
-        })
         // Changes together with the shell's screen view-model.
-        readonly property string name: view.shell.screenName
+        readonly property string file: view.shell.screenView
 
         width: parent.width
-        onNameChanged: setSource(views[name], { screen: view.shell.screen })
-        Component.onCompleted: nameChanged()
+        onFileChanged: setSource(file, { screen: view.shell.screen })
+        Component.onCompleted: fileChanged()
     }
 }
