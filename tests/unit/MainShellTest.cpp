@@ -234,8 +234,8 @@ TEST_F(MainShellTest, PrivacySettingsLinkOnlyWhileSignedInDocumentPagesToo)
 {
     const auto linked = [&] {
         QStringList pages;
-        for (const QVariant &link : shell.footerLinks())
-            pages << link.toMap().value("page").toString();
+        for (const PageLink &link : shell.footerLinks())
+            pages << link.page;
         return pages;
     };
     shell.start();

@@ -7,7 +7,6 @@
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/main/DesktopAdapter.h"
-#include "ui/main/Footer.h"
 #include "ui/main/Logging.h"
 #include "ui/main/Screens.h"
 
@@ -78,13 +77,12 @@ bool MainShell::privacySettingsShown() const
     return currentView() == MainView::signedIn && m_openPage == main_pages::privacySettings;
 }
 
-QVariantList MainShell::tabs()
+QList<Option> MainShell::tabs()
 {
-    QVariantList tabs;
+    QList<Option> tabs;
     for (const Screen &screen : screens()) {
         if (!screen.tabLabel.isEmpty())
-            tabs.append(
-                QVariantMap { { QStringLiteral("id"), screen.name }, { QStringLiteral("label"), screen.tabLabel } });
+            tabs.append({ screen.name, screen.tabLabel });
     }
     return tabs;
 }
@@ -94,12 +92,9 @@ QString MainShell::footerNotice()
     return parlora::footerNotice();
 }
 
-QVariantList MainShell::footerLinks() const
+QList<PageLink> MainShell::footerLinks() const
 {
-    QVariantList links;
-    for (const PageLink &link : parlora::footerLinks(signedIn()))
-        links.append(QVariantMap { { QStringLiteral("label"), link.label }, { QStringLiteral("page"), link.page } });
-    return links;
+    return parlora::footerLinks(signedIn());
 }
 
 void MainShell::showPage(const QString &page)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ui/core/service/ServiceClient.h"
+#include "ui/main/Footer.h"
 #include "ui/main/MainPages.h"
+#include "ui/main/Option.h"
 #include "ui/main/UpdateBanner.h"
 #include "ui/main/ViewChoice.h"
 #include "ui/main/documents/DocumentView.h"
@@ -9,9 +11,9 @@
 #include "ui/main/record/ClipTranscriber.h"
 #include "ui/main/signin/SignInCard.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -34,11 +36,10 @@ class MainShell : public QObject
     Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY stateChanged)
     Q_PROPERTY(QString openPage READ openPage NOTIFY stateChanged)
     Q_PROPERTY(bool privacySettingsShown READ privacySettingsShown NOTIFY stateChanged)
-    // Each: {id, label}, in the order shown.
-    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+    // Each tab's id and label, in the order shown.
+    Q_PROPERTY(QList<parlora::Option> tabs READ tabs CONSTANT)
     Q_PROPERTY(QString footerNotice READ footerNotice CONSTANT)
-    // Each: {label, page}.
-    Q_PROPERTY(QVariantList footerLinks READ footerLinks NOTIFY stateChanged)
+    Q_PROPERTY(QList<parlora::PageLink> footerLinks READ footerLinks NOTIFY stateChanged)
     // Made afresh each time the signed-out view shows it; null in the other views.
     Q_PROPERTY(parlora::SignInCard *signInCard READ signInCard NOTIFY stateChanged)
     // The QML view of what the window shows, under ui/assets/main/; empty while it shows nothing.
@@ -72,9 +73,9 @@ public:
     QString selectedTab() const { return m_selectedTab; }
     QString openPage() const { return m_openPage; }
     bool privacySettingsShown() const;
-    static QVariantList tabs();
+    static QList<Option> tabs();
     static QString footerNotice();
-    QVariantList footerLinks() const;
+    QList<PageLink> footerLinks() const;
     SignInCard *signInCard() const { return m_signInCard; }
     DocumentView *documentView() const { return m_documentView; }
     UpdateBanner *updateBanner() const { return m_updateBanner; }

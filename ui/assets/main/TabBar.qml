@@ -35,7 +35,7 @@ Rectangle {
                 id: tab
 
                 required property var modelData
-                readonly property bool selected: modelData.id === bar.selected
+                readonly property bool selected: modelData.value === bar.selected
 
                 width: parent.width / bar.tabs.length
                 height: parent.height
@@ -43,7 +43,7 @@ Rectangle {
                 Accessible.role: Accessible.PageTab
                 Accessible.selectable: true
                 Accessible.selected: selected
-                onClicked: bar.chosen(modelData.id)
+                onClicked: bar.chosen(modelData.value)
 
                 GradientFill {
                     visible: tab.selected
