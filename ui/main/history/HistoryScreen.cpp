@@ -56,7 +56,7 @@ void HistoryScreen::loaded(Result<HistoryList, ApiError> result)
         m_rows.append(new HistoryRow(std::move(entry), *this));
     m_loaded = true;
     emit rowsChanged();
-    emit changed();
+    emit displayChanged();
 }
 
 void HistoryScreen::copy(const QString &text)
@@ -70,7 +70,10 @@ void HistoryScreen::copy(const QString &text)
 void HistoryScreen::setMessage(const QString &message)
 {
     m_message = message;
-    emit changed();
+    emit messageChanged();
+    // Before the list arrives, a message is the load's failure.
+    if (!m_loaded)
+        emit displayChanged();
 }
 
 // Only the latest press counts: what an earlier one fetched or failed with is dropped.

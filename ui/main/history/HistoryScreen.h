@@ -27,9 +27,9 @@ class HistoryScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the shell")
-    Q_PROPERTY(Display display READ display NOTIFY changed)
+    Q_PROPERTY(Display display READ display NOTIFY displayChanged)
     // The load's failure, or the outcome of the last copy.
-    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     // Replaced only when the list arrives, so that a row's view lives as long as the screen.
     Q_PROPERTY(QQmlListProperty<parlora::HistoryRow> rows READ rows NOTIFY rowsChanged)
 
@@ -56,7 +56,8 @@ public:
     QString errorOf(const QString &id) const;
 
 signals:
-    void changed();
+    void displayChanged();
+    void messageChanged();
     void rowsChanged();
     // The playing, fetching or failed entry changed.
     void playbackChanged();
