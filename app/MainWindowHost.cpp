@@ -16,7 +16,7 @@ void withLoginItems(Host &host, QObject *owner, Callback<T, HostError> done,
 {
     const platform::LoginItems *loginItems = host.loginItems();
     if (!loginItems) {
-        done(err(HostError { HostError::Kind::unavailable,
+        done(err(HostError { HostError::Kind::Unavailable,
             QStringLiteral("Launch at login is not available in this version of Parlora") }));
         return;
     }

@@ -295,7 +295,7 @@ TEST_F(HostWindows, ALaterLaunchsDictationActionGoesToThePillAndLeavesTheMainWin
     ASSERT_TRUE(waitUntil([&] { return !m_main->isVisible(); }));
 
     std::unique_ptr<QThread> listener(
-        QThread::create(answerLaunch, LaunchRequest { LaunchRequest::Action::run, {}, DictationAction::stop }));
+        QThread::create(answerLaunch, LaunchRequest { LaunchRequest::Action::Run, {}, DictationAction::Stop }));
     listener->start();
     EXPECT_TRUE(waitUntil([&] { return m_heardActions == QStringList { "stop" }; }))
         << m_heardActions.join(' ').toStdString();
@@ -313,7 +313,7 @@ TEST_F(HostWindows, ADictationActionAskedAtStartComesOnceThePagesListenAndTheMai
         .createPages = pillHearingActions(),
         .createUpdateInstaller = {},
         .restartAfterUpdate = {},
-        .dictationAtStart = DictationAction::start,
+        .dictationAtStart = DictationAction::Start,
     });
 
     EXPECT_TRUE(waitUntil([&] { return m_heardActions == QStringList { "start" }; }))

@@ -31,15 +31,15 @@ TEST(ViewChoiceTest, FirstMatchingRuleWins)
         MainView view;
     };
     const Case cases[] = {
-        { {}, false, true, MainView::nothing },
-        { "terms", false, false, MainView::nothing },
-        { "terms", true, true, MainView::document },
-        { "privacy", true, false, MainView::document },
-        { "delete-account", true, true, MainView::document },
-        { {}, true, true, MainView::signedIn },
-        { "privacy-settings", true, true, MainView::signedIn },
-        { {}, true, false, MainView::signedOut },
-        { "privacy-settings", true, false, MainView::signedOut },
+        { {}, false, true, MainView::Nothing },
+        { "terms", false, false, MainView::Nothing },
+        { "terms", true, true, MainView::Document },
+        { "privacy", true, false, MainView::Document },
+        { "delete-account", true, true, MainView::Document },
+        { {}, true, true, MainView::SignedIn },
+        { "privacy-settings", true, true, MainView::SignedIn },
+        { {}, true, false, MainView::SignedOut },
+        { "privacy-settings", true, false, MainView::SignedOut },
     };
     for (const auto &c : cases) {
         EXPECT_EQ(chooseView(c.startedUp, c.openPage, c.token), c.view)
@@ -52,9 +52,9 @@ TEST(ScreensTest, TheTabsComeInOrderAndEveryScreenAndViewHasItsQmlView)
     EXPECT_EQ(tabNames(), QStringList({ "record", "history", "dictionary" }));
     for (const Screen &screen : screens())
         EXPECT_TRUE(QFile::exists(":/parlora/ui/main/" + screen.view)) << screen.name.toStdString();
-    for (const MainView view : { MainView::document, MainView::signedIn, MainView::signedOut })
+    for (const MainView view : { MainView::Document, MainView::SignedIn, MainView::SignedOut })
         EXPECT_TRUE(QFile::exists(":/parlora/ui/main/" + viewFileOf(view))) << viewFileOf(view).toStdString();
-    EXPECT_EQ(viewFileOf(MainView::nothing), "");
+    EXPECT_EQ(viewFileOf(MainView::Nothing), "");
 }
 
 // Valid choices: the record screen puts the default in place of a stored shortcut it does not know.

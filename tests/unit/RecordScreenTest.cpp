@@ -44,7 +44,7 @@ protected:
         screen->press();
         ASSERT_TRUE(waitUntil([&] { return microphone.pendingRequests() == 1; }));
         stream = microphone.grant();
-        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::recording; }));
+        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::Recording; }));
         for (auto done = 0ms; done < spoken; done += 50ms) {
             stream.lock()->speak(50ms);
             adapter.time->advance(50ms);
@@ -56,7 +56,7 @@ protected:
     {
         pressAndSpeak(1s);
         screen->release();
-        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::done; }));
+        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::Done; }));
     }
 
     QByteArray sentField(const QByteArray &name) const

@@ -50,13 +50,13 @@ void MainShell::start()
 MainShell::View MainShell::view() const
 {
     switch (currentView()) {
-    case MainView::nothing:
+    case MainView::Nothing:
         return View::Nothing;
-    case MainView::document:
+    case MainView::Document:
         return View::Document;
-    case MainView::signedIn:
+    case MainView::SignedIn:
         return View::SignedIn;
-    case MainView::signedOut:
+    case MainView::SignedOut:
         break;
     }
     return View::SignedOut;
@@ -74,7 +74,7 @@ MainView MainShell::currentView() const
 
 bool MainShell::privacySettingsShown() const
 {
-    return currentView() == MainView::signedIn && m_openPage == main_pages::privacySettings;
+    return currentView() == MainView::SignedIn && m_openPage == main_pages::privacySettings;
 }
 
 QList<Option> MainShell::tabs()
@@ -160,7 +160,7 @@ void MainShell::setToken(std::optional<QString> token)
 
 void MainShell::update()
 {
-    if ((currentView() == MainView::signedOut) != bool(m_signInCard))
+    if ((currentView() == MainView::SignedOut) != bool(m_signInCard))
         replaceSignInCard();
     if (screenName() != m_screenName)
         replaceScreen();
@@ -175,14 +175,14 @@ void MainShell::replaceSignInCard()
     if (m_signInCard)
         m_signInCard->deleteLater();
     m_signInCard = nullptr;
-    if (currentView() != MainView::signedOut)
+    if (currentView() != MainView::SignedOut)
         return;
     m_signInCard = new SignInCard({ m_transport, m_baseUrl, [this](const QString &token) { signIn(token); } }, this);
 }
 
 QString MainShell::screenName() const
 {
-    if (currentView() != MainView::signedIn)
+    if (currentView() != MainView::SignedIn)
         return {};
     return privacySettingsShown() ? main_pages::privacySettings : m_selectedTab;
 }
@@ -212,7 +212,7 @@ void MainShell::replaceDocumentView()
     if (m_documentView)
         m_documentView->deleteLater();
     m_documentView = nullptr;
-    if (currentView() == MainView::document)
+    if (currentView() == MainView::Document)
         m_documentView = new DocumentView(m_openPage, this);
 }
 
@@ -222,7 +222,7 @@ void MainShell::replaceUpdateBanner()
         m_updateBanner->deleteLater();
     m_updateBanner = nullptr;
     m_bannerView = currentView();
-    if (m_bannerView == MainView::signedIn || m_bannerView == MainView::signedOut)
+    if (m_bannerView == MainView::SignedIn || m_bannerView == MainView::SignedOut)
         m_updateBanner = new UpdateBanner(m_adapter.updates(), this);
 }
 

@@ -127,7 +127,7 @@ private:
     QPointer<SignInCard> m_signInCard;
     QPointer<DocumentView> m_documentView;
     QPointer<UpdateBanner> m_updateBanner;
-    MainView m_bannerView = MainView::nothing;
+    MainView m_bannerView = MainView::Nothing;
     QString m_screenName;
     QPointer<QObject> m_screen;
     ClipTranscriber m_transcriber;

@@ -7,22 +7,22 @@ namespace parlora {
 MainView chooseView(bool startedUp, const QString &openPage, bool hasToken)
 {
     if (!startedUp)
-        return MainView::nothing;
+        return MainView::Nothing;
     if (main_pages::documents.contains(openPage))
-        return MainView::document;
-    return hasToken ? MainView::signedIn : MainView::signedOut;
+        return MainView::Document;
+    return hasToken ? MainView::SignedIn : MainView::SignedOut;
 }
 
 QString viewFileOf(MainView view)
 {
     switch (view) {
-    case MainView::nothing:
+    case MainView::Nothing:
         break;
-    case MainView::document:
+    case MainView::Document:
         return QStringLiteral("documents/DocumentView.qml");
-    case MainView::signedIn:
+    case MainView::SignedIn:
         return QStringLiteral("SignedInView.qml");
-    case MainView::signedOut:
+    case MainView::SignedOut:
         return QStringLiteral("signin/SignInCard.qml");
     }
     return {};

@@ -4,7 +4,7 @@ namespace parlora::host {
 
 Result<Done, QString> SystemClipboard::writeText(const QString &text)
 {
-    return m_desktop.appClip(PasteChord::ctrlV, {})->writeText(text);
+    return m_desktop.appClip(PasteChord::CtrlV, {})->writeText(text);
 }
 
 } // namespace parlora::host

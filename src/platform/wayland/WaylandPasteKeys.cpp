@@ -23,7 +23,7 @@ const QString adoptionPauseMs = QStringLiteral("100");
 
 QStringList wtypeArguments(PasteChord chord)
 {
-    if (chord == PasteChord::ctrlShiftV)
+    if (chord == PasteChord::CtrlShiftV)
         return { "-M", "ctrl", "-M", "shift", "-s", adoptionPauseMs, "-k", "v", "-m", "shift", "-m", "ctrl" };
     return { "-M", "ctrl", "-s", adoptionPauseMs, "-k", "v", "-m", "ctrl" };
 }
@@ -31,7 +31,7 @@ QStringList wtypeArguments(PasteChord chord)
 // Linux input key codes, pressed (:1) and released (:0): ydotool sends them as they are.
 QStringList ydotoolArguments(PasteChord chord)
 {
-    if (chord == PasteChord::ctrlShiftV)
+    if (chord == PasteChord::CtrlShiftV)
         return { "key", "29:1", "42:1", "47:1", "47:0", "42:0", "29:0" };
     return { "key", "29:1", "47:1", "47:0", "29:0" };
 }
@@ -73,7 +73,7 @@ std::vector<KeyTool> keyTools(PasteChord chord)
 PasteChord focusedPasteChord()
 {
     const std::optional<QString> windowClass = focusedWindowClass();
-    return windowClass ? pasteChordForWindowClass({ *windowClass }) : PasteChord::ctrlV;
+    return windowClass ? pasteChordForWindowClass({ *windowClass }) : PasteChord::CtrlV;
 }
 
 Result<Done, HostError> pressPasteKeys(PasteChord chord)
@@ -86,7 +86,7 @@ Result<Done, HostError> pressPasteKeys(PasteChord chord)
         else
             qCInfo(lcWayland) << "the paste keys did not go out:" << typed.error();
     }
-    return err(HostError { HostError::Kind::unavailable, noKeyboardTool });
+    return err(HostError { HostError::Kind::Unavailable, noKeyboardTool });
 }
 
 } // namespace parlora::platform::wayland

@@ -25,13 +25,13 @@ InWindowRecorder::~InWindowRecorder()
 
 void InWindowRecorder::start()
 {
-    if (m_state == RecorderState::requesting || m_state == RecorderState::recording
-        || m_state == RecorderState::uploading)
+    if (m_state == RecorderState::Requesting || m_state == RecorderState::Recording
+        || m_state == RecorderState::Uploading)
         return;
     setError(std::nullopt);
     setElapsed(0);
     m_cancelRequested = false;
-    setState(RecorderState::requesting);
+    setState(RecorderState::Requesting);
     m_options.getStream(whenAlive(this, [this](Result<std::shared_ptr<AudioStream>, Error> stream) {
         if (!stream.ok())
             fail(std::move(stream).error());
@@ -45,7 +45,7 @@ void InWindowRecorder::granted(std::shared_ptr<AudioStream> stream)
     if (m_cancelRequested) {
         qCDebug(lcRecording) << "microphone granted after stop; released";
         stream->stop();
-        setState(RecorderState::idle);
+        setState(RecorderState::Idle);
         return;
     }
     auto capture = Capture::begin(std::move(stream), m_options.timekeeper, [this](int seconds) { tick(seconds); });
@@ -55,7 +55,7 @@ void InWindowRecorder::granted(std::shared_ptr<AudioStream> stream)
     }
     m_capture = std::move(capture).value();
     connect(m_capture.get(), &Capture::finished, this, &InWindowRecorder::captureFinished);
-    setState(RecorderState::recording);
+    setState(RecorderState::Recording);
 }
 
 void InWindowRecorder::tick(int seconds)
@@ -67,7 +67,7 @@ void InWindowRecorder::tick(int seconds)
 
 void InWindowRecorder::stop()
 {
-    if (m_state == RecorderState::requesting)
+    if (m_state == RecorderState::Requesting)
         m_cancelRequested = true;
     else if (m_capture)
         m_capture->stop();
@@ -82,17 +82,17 @@ void InWindowRecorder::captureFinished()
     capture->deleteLater();
     const AudioData clip = capture->clip();
     if (clip.bytes.isEmpty()) {
-        setState(RecorderState::idle);
+        setState(RecorderState::Idle);
         return;
     }
-    setState(RecorderState::uploading);
+    setState(RecorderState::Uploading);
     if (!m_options.onAudio) {
-        setState(RecorderState::done);
+        setState(RecorderState::Done);
         return;
     }
     m_options.onAudio(clip, whenAlive(this, [this](Result<Done, Error> sent) {
         if (sent.ok())
-            setState(RecorderState::done);
+            setState(RecorderState::Done);
         else
             fail(std::move(sent).error());
     }));
@@ -101,7 +101,7 @@ void InWindowRecorder::captureFinished()
 void InWindowRecorder::fail(Error error)
 {
     setError(std::move(error));
-    setState(RecorderState::error);
+    setState(RecorderState::Failed);
 }
 
 void InWindowRecorder::setState(RecorderState state)

@@ -22,16 +22,16 @@ RecordingSession::~RecordingSession()
 
 void RecordingSession::start(Callback<Done, Error> done)
 {
-    if (m_phase != DictationPhase::idle) {
+    if (m_phase != DictationPhase::Idle) {
         done(Done {});
         return;
     }
-    m_phase = DictationPhase::recording;
+    m_phase = DictationPhase::Recording;
     const quint64 generation = ++m_generation;
     m_options.getStream(whenAlive(this, [this, generation, done](Result<std::shared_ptr<AudioStream>, Error> stream) {
         if (!stream.ok()) {
             if (generation == m_generation)
-                m_phase = DictationPhase::idle;
+                m_phase = DictationPhase::Idle;
             done(err(std::move(stream).error()));
             return;
         }
@@ -50,7 +50,7 @@ void RecordingSession::began(quint64 generation, std::shared_ptr<AudioStream> st
     auto capture = Capture::begin(
         std::move(stream), m_options.timekeeper, [this, generation](int seconds) { tick(generation, seconds); });
     if (!capture.ok()) {
-        m_phase = DictationPhase::idle;
+        m_phase = DictationPhase::Idle;
         done(err(std::move(capture).error()));
         return;
     }
@@ -62,7 +62,7 @@ void RecordingSession::began(quint64 generation, std::shared_ptr<AudioStream> st
 void RecordingSession::tick(quint64 generation, int seconds)
 {
     // A stopped recording may tick once more before its encoder has finished.
-    if (generation != m_generation || m_phase != DictationPhase::recording)
+    if (generation != m_generation || m_phase != DictationPhase::Recording)
         return;
     if (m_options.onTick)
         m_options.onTick(seconds);
@@ -76,7 +76,7 @@ void RecordingSession::tick(quint64 generation, int seconds)
 
 void RecordingSession::stop(Callback<StopResult, Error> done)
 {
-    if (m_phase != DictationPhase::recording) {
+    if (m_phase != DictationPhase::Recording) {
         done(StopResult {});
         return;
     }
@@ -87,7 +87,7 @@ void RecordingSession::stop(Callback<StopResult, Error> done)
         done(StopResult {});
         return;
     }
-    m_phase = DictationPhase::transcribing;
+    m_phase = DictationPhase::Transcribing;
     const quint64 generation = m_generation;
     // The capture leaves the state: a cancel from now on no longer touches it, and it is
     // deleted once finished.
@@ -110,7 +110,7 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
 {
     if (generation != m_generation || clip.bytes.isEmpty()) {
         if (generation == m_generation)
-            m_phase = DictationPhase::idle;
+            m_phase = DictationPhase::Idle;
         done(StopResult {});
         return;
     }
@@ -121,7 +121,7 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
                 done(StopResult {});
                 return;
             }
-            m_phase = DictationPhase::idle;
+            m_phase = DictationPhase::Idle;
             if (!result.ok() && m_options.keep && keepsClip(result.error()))
                 m_options.keep(clip);
             if (!result.ok())
@@ -134,7 +134,7 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
 void RecordingSession::cancel()
 {
     ++m_generation;
-    m_phase = DictationPhase::idle;
+    m_phase = DictationPhase::Idle;
     m_capture.reset();
 }
 

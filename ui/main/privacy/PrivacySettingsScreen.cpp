@@ -18,11 +18,11 @@ Deletion deletionOf(const std::optional<DeletionKind> &kind)
     if (!kind)
         return Deletion::None;
     switch (*kind) {
-    case DeletionKind::recordings:
+    case DeletionKind::Recordings:
         return Deletion::Recordings;
-    case DeletionKind::history:
+    case DeletionKind::History:
         return Deletion::History;
-    case DeletionKind::account:
+    case DeletionKind::Account:
         break;
     }
     return Deletion::Account;
@@ -32,9 +32,9 @@ Deletion deletionOf(const std::optional<DeletionKind> &kind)
 std::optional<DeletionKind> dataKind(Deletion deletion)
 {
     if (deletion == Deletion::Recordings)
-        return DeletionKind::recordings;
+        return DeletionKind::Recordings;
     if (deletion == Deletion::History)
-        return DeletionKind::history;
+        return DeletionKind::History;
     return std::nullopt;
 }
 
@@ -84,7 +84,7 @@ PrivacySettingsScreen::Deletion PrivacySettingsScreen::busy() const
 QVariantList PrivacySettingsScreen::dataButtons() const
 {
     QVariantList buttons;
-    for (const DeletionKind kind : { DeletionKind::recordings, DeletionKind::history }) {
+    for (const DeletionKind kind : { DeletionKind::Recordings, DeletionKind::History }) {
         buttons.append(QVariantMap { { QStringLiteral("kind"), QVariant::fromValue(deletionOf(kind)) },
             { QStringLiteral("label"), buttonLabel(kind) } });
     }
@@ -157,7 +157,7 @@ void PrivacySettingsScreen::deleteAccount()
         return;
     m_accountFormOpen = false;
     m_typedConfirmation.clear();
-    startDeletion(DeletionKind::account);
+    startDeletion(DeletionKind::Account);
 }
 
 void PrivacySettingsScreen::startDeletion(DeletionKind kind)
@@ -177,7 +177,7 @@ void PrivacySettingsScreen::finishDeletion(DeletionKind kind, const Result<Delet
         return;
     }
     // A finished account deletion never comes here: the shell has signed out.
-    m_messageIsError = kind == DeletionKind::account;
+    m_messageIsError = kind == DeletionKind::Account;
     m_message = m_messageIsError ? QStringLiteral("Your account is still being deleted. Please try again.")
                                  : deletionDoneMessage(kind, result.value().deleted);
     emit changed();

@@ -68,10 +68,10 @@ public:
     QString confirmationBody() const;
     Deletion busy() const;
     QVariantList dataButtons() const;
-    QString accountButtonLabel() const { return buttonLabel(DeletionKind::account); }
+    QString accountButtonLabel() const { return buttonLabel(DeletionKind::Account); }
     bool accountFormOpen() const { return m_accountFormOpen; }
-    static QString accountTitle() { return deletionTexts(DeletionKind::account).title; }
-    static QString accountBody() { return deletionTexts(DeletionKind::account).body; }
+    static QString accountTitle() { return deletionTexts(DeletionKind::Account).title; }
+    static QString accountBody() { return deletionTexts(DeletionKind::Account).body; }
     QString typedConfirmation() const { return m_typedConfirmation; }
     void setTypedConfirmation(const QString &text);
     bool canDeleteAccount() const { return !m_busy && m_typedConfirmation == confirmationWord; }

@@ -72,7 +72,7 @@ private:
     void finish(const Result<TokenAnswer, ApiError> &result);
 
     Dependencies m_dependencies;
-    SignInMode m_mode = SignInMode::login;
+    SignInMode m_mode = SignInMode::Login;
     QString m_email;
     QString m_password;
     bool m_busy = false;
