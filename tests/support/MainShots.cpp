@@ -245,7 +245,7 @@ ShotSet mainShots()
     set.states.push_back({ "record-kept-sending", [scene](QQuickItem &root) -> Result<Done, QString> {
                               KeptClipsCard &card = *recordScreen(scene->shell).kept();
                               scene->service.hold("/v1/transcribe");
-                              card.sendAgain(card.clips().at(0).toMap().value("id").toString());
+                              card.sendAgain(card.clips().at(0).id);
                               waitUntil([scene] { return scene->service.heldCount() == 1; });
                               scrollToEnd(root);
                               return Done {};
