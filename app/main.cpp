@@ -78,12 +78,12 @@ int main(int argc, char *argv[])
     const QByteArrayList arguments(argv, argv + argc);
     // Answered without a display and without reaching a running copy.
     const app::LaunchRequest request = app::readCommandLine(arguments);
-    if (request.action != app::LaunchRequest::Action::run)
+    if (request.action != app::LaunchRequest::Action::Run)
         return app::answerWithoutRunning(request, stdout, stderr);
     // Before QApplication, which needs the display: a later launch hands over without one.
     host::InstanceClaim claim
         = host::claimSingleInstance(host::instanceSocketPath(QString::fromUtf8(build::applicationId)), arguments);
-    if (claim.outcome == host::InstanceClaim::Outcome::handedOver)
+    if (claim.outcome == host::InstanceClaim::Outcome::HandedOver)
         return 0;
 
     app::preferXWaylandWindows();

@@ -5,21 +5,21 @@
 namespace parlora {
 namespace {
 
-constexpr std::array actions { DictationAction::start, DictationAction::stop, DictationAction::toggle,
-    DictationAction::cancel };
+constexpr std::array actions { DictationAction::Start, DictationAction::Stop, DictationAction::Toggle,
+    DictationAction::Cancel };
 
 } // namespace
 
 QLatin1String dictationActionName(DictationAction action)
 {
     switch (action) {
-    case DictationAction::start:
+    case DictationAction::Start:
         return QLatin1String("start");
-    case DictationAction::stop:
+    case DictationAction::Stop:
         return QLatin1String("stop");
-    case DictationAction::toggle:
+    case DictationAction::Toggle:
         return QLatin1String("toggle");
-    case DictationAction::cancel:
+    case DictationAction::Cancel:
         return QLatin1String("cancel");
     }
     return {};

@@ -12,14 +12,14 @@ namespace parlora {
 // Callers never decide by reading the text.
 struct HostError {
     enum class Kind {
-        failed, // anything else
-        permission_needed, // the system must allow Parlora first (typing into other apps)
-        unavailable, // this session or build has no such facility
+        Failed, // anything else
+        PermissionNeeded, // the system must allow Parlora first (typing into other apps)
+        Unavailable, // this session or build has no such facility
     };
-    Kind kind = Kind::failed;
+    Kind kind = Kind::Failed;
     QString message;
 
-    static HostError failure(QString message) { return { Kind::failed, std::move(message) }; }
+    static HostError failure(QString message) { return { Kind::Failed, std::move(message) }; }
 };
 
 // A host service's result, its failure text the error a window reads.

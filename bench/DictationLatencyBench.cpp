@@ -127,7 +127,7 @@ int main(int argc, char **argv)
         host.pasteKeysAt = -1;
         const qint64 released = host.clock.nsecsElapsed();
         host.shortcut(KeyState::Released);
-        runUntil([&] { return host.pasteKeysAt >= 0 || controller.phase() == DictationPhase::idle; });
+        runUntil([&] { return host.pasteKeysAt >= 0 || controller.phase() == DictationPhase::Idle; });
         if (host.pasteKeysAt < 0) {
             std::fprintf(stderr, "run %d ended without pasting\n", run);
             return 1;
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
             first = latency;
         else
             latencies.push_back(latency);
-        runUntil([&] { return controller.phase() == DictationPhase::idle; });
+        runUntil([&] { return controller.phase() == DictationPhase::Idle; });
         // The finished session goes, and its ticker with it, before the next one starts.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         now += 1000;

@@ -45,7 +45,7 @@ ServiceUnderTest::ServiceUnderTest() : m_dir(temporaryFolder())
     // Requests come one at a time.
     config.httpThreads = 1;
     // Quiet, unless whoever triages a crash wants to read the exception behind a 500.
-    config.logLevel = std::getenv("PARLORA_FUZZ_SERVICE_LOG") ? service::LogLevel::error : service::LogLevel::off;
+    config.logLevel = std::getenv("PARLORA_FUZZ_SERVICE_LOG") ? service::LogLevel::Error : service::LogLevel::Off;
     m_service = opened(service::Service::open(config));
     m_port = opened(m_service->bind());
     m_thread = std::thread([this] { m_service->run(); });

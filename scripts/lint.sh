@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# qmllint over every QML page, against the view-models' module types of the dev build; then
 # clang-tidy over every source file of ours (tests included) in the dev build's compile database.
 # Files that passed before and have not changed since, nor anything they include, are skipped
 # (scripts/tidy-cache.py).
@@ -6,6 +7,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset dev >/dev/null
 cmake --build --preset dev
+
+# Each of qmllint's warnings fails it; "info" lines do not.
+listing=$(find ui/assets -name '*.qml' | sort)
+mapfile -t pages <<<"$listing"
+/usr/lib/qt6/bin/qmllint -I build/dev/qml "${pages[@]}"
+echo "qmllint: ${#pages[@]} pages without a warning"
 
 # Not a process substitution: a failure of the cache must fail the lint, not pass it.
 listing=$(scripts/tidy-cache.py pending build/dev "^$(pwd)/(app|base|src|ui|service|tests|bench)/.*\.cpp$")

@@ -76,9 +76,9 @@ Words replaceRuns(const Words &words, const Words &from, const Words &to)
 Words applyTone(Words words, Tone tone)
 {
     for (const Contraction &pair : contractions) {
-        if (tone == Tone::formal)
+        if (tone == Tone::Formal)
             words = replaceRuns(words, { pair.contracted }, split(pair.expanded));
-        else if (tone == Tone::casual && pair.casual)
+        else if (tone == Tone::Casual && pair.casual)
             words = replaceRuns(words, split(pair.expanded), { pair.contracted });
     }
     return words;
@@ -115,11 +115,11 @@ std::string sentenceText(Words words, Tone tone, const std::vector<Words> &dicti
 std::optional<Tone> toneFromName(std::string_view name)
 {
     if (name == "casual")
-        return Tone::casual;
+        return Tone::Casual;
     if (name == "neutral")
-        return Tone::neutral;
+        return Tone::Neutral;
     if (name == "formal")
-        return Tone::formal;
+        return Tone::Formal;
     return std::nullopt;
 }
 

@@ -9,7 +9,7 @@
 
 namespace parlora::service {
 
-enum class Tone { casual, neutral, formal };
+enum class Tone { Casual, Neutral, Formal };
 
 std::optional<Tone> toneFromName(std::string_view name);
 

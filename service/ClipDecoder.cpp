@@ -21,14 +21,14 @@ struct DecoderDeleter {
 ClipError clipError(DemuxError error)
 {
     switch (error) {
-    case DemuxError::notOpus:
-        return ClipError::notOpus;
-    case DemuxError::tooLong:
-        return ClipError::tooLong;
-    case DemuxError::unreadable:
+    case DemuxError::NotOpus:
+        return ClipError::NotOpus;
+    case DemuxError::TooLong:
+        return ClipError::TooLong;
+    case DemuxError::Unreadable:
         break;
     }
-    return ClipError::unreadable;
+    return ClipError::Unreadable;
 }
 
 } // namespace
@@ -43,7 +43,7 @@ Result<Pcm, ClipError> decodeClip(std::string_view webm, std::chrono::seconds ma
     // A mono decoder mixes stereo streams down itself.
     const std::unique_ptr<OpusDecoder, DecoderDeleter> decoder(opus_decoder_create(Pcm::sampleRate, 1, &status));
     if (status != OPUS_OK)
-        return err(ClipError::unreadable);
+        return err(ClipError::Unreadable);
 
     const std::size_t maxSamples = static_cast<std::size_t>(maxDuration.count()) * Pcm::sampleRate;
     Pcm pcm;
@@ -52,16 +52,16 @@ Result<Pcm, ClipError> decodeClip(std::string_view webm, std::chrono::seconds ma
         const int decoded = opus_decode(decoder.get(), reinterpret_cast<const unsigned char *>(packet.data()),
             static_cast<opus_int32>(packet.size()), buffer, maxPacketSamples, 0);
         if (decoded < 0)
-            return err(ClipError::unreadable);
+            return err(ClipError::Unreadable);
         pcm.samples.insert(pcm.samples.end(), buffer, buffer + decoded);
         if (pcm.samples.size() > maxSamples)
-            return err(ClipError::tooLong);
+            return err(ClipError::TooLong);
     }
     const std::size_t preSkip = static_cast<std::size_t>(track.value().preSkip) * Pcm::sampleRate / opusRate;
     pcm.samples.erase(
         pcm.samples.begin(), pcm.samples.begin() + static_cast<std::ptrdiff_t>(std::min(preSkip, pcm.samples.size())));
     if (pcm.samples.empty())
-        return err(ClipError::empty);
+        return err(ClipError::Empty);
     return pcm;
 }
 

@@ -18,10 +18,10 @@ struct Pcm {
 };
 
 enum class ClipError {
-    unreadable, // damaged, truncated, or not WebM
-    notOpus, // WebM without an Opus track
-    tooLong,
-    empty, // no sound at all
+    Unreadable, // damaged, truncated, or not WebM
+    NotOpus, // WebM without an Opus track
+    TooLong,
+    Empty, // no sound at all
 };
 
 // Demuxes a WebM/Opus clip and decodes it straight at 16 kHz mono, stopping as soon as it runs

@@ -7,20 +7,20 @@
 namespace parlora::service {
 namespace {
 
-std::atomic<LogLevel> threshold { LogLevel::info };
+std::atomic<LogLevel> threshold { LogLevel::Info };
 std::mutex outputMutex;
 
 const char *levelName(LogLevel level)
 {
     switch (level) {
-    case LogLevel::debug:
+    case LogLevel::Debug:
         return "debug";
-    case LogLevel::info:
+    case LogLevel::Info:
         return "info";
-    case LogLevel::warning:
+    case LogLevel::Warning:
         return "warning";
-    case LogLevel::error:
-    case LogLevel::off:
+    case LogLevel::Error:
+    case LogLevel::Off:
         break;
     }
     return "error";

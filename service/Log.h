@@ -5,7 +5,7 @@
 
 namespace parlora::service {
 
-enum class LogLevel { debug, info, warning, error, off };
+enum class LogLevel { Debug, Info, Warning, Error, Off };
 
 // One line per message on stderr, safe from any thread. Never pass tokens or passwords.
 void setLogLevel(LogLevel level);
@@ -16,15 +16,15 @@ std::string logLine(LogLevel level, std::string_view message);
 
 inline void logInfo(std::string_view message)
 {
-    log(LogLevel::info, message);
+    log(LogLevel::Info, message);
 }
 inline void logWarning(std::string_view message)
 {
-    log(LogLevel::warning, message);
+    log(LogLevel::Warning, message);
 }
 inline void logError(std::string_view message)
 {
-    log(LogLevel::error, message);
+    log(LogLevel::Error, message);
 }
 
 } // namespace parlora::service

@@ -36,7 +36,7 @@ struct ServiceConfig {
     std::chrono::hours tokenLifetime { 24 * 365 };
     // Every Nth transcription answers 500 on purpose, for tests of a client's failure paths; 0: none.
     std::int64_t failEveryNthTranscription = 0;
-    LogLevel logLevel = LogLevel::info;
+    LogLevel logLevel = LogLevel::Info;
     Clock clock = [] { return std::chrono::system_clock::now(); };
 };
 

@@ -41,7 +41,7 @@ Result<Tone, HttpError> readTone(const httplib::Request &request)
 {
     const auto *field = part(request, "tone");
     if (!field)
-        return Tone::neutral;
+        return Tone::Neutral;
     if (const auto tone = toneFromName(field->content))
         return *tone;
     return err(invalidRequest("The tone must be casual, neutral or formal."));
@@ -68,14 +68,14 @@ HttpError quotaExceeded(TimePoint now)
 HttpError clipError(ClipError error, const ServiceConfig &config)
 {
     switch (error) {
-    case ClipError::notOpus:
+    case ClipError::NotOpus:
         return { 415, "unsupported_media", "Send the recording as WebM with Opus audio.", {} };
-    case ClipError::tooLong:
+    case ClipError::TooLong:
         return { 413, "audio_too_large",
             "Recordings may last at most " + std::to_string(config.maxAudioDuration.count()) + " seconds.", {} };
-    case ClipError::empty:
+    case ClipError::Empty:
         return { 422, "invalid_audio", "The recording holds no sound.", {} };
-    case ClipError::unreadable:
+    case ClipError::Unreadable:
         break;
     }
     return { 422, "invalid_audio", "The recording is damaged or incomplete.", {} };

@@ -182,11 +182,11 @@ Result<OpusTrack, DemuxError> demuxWebmOpus(std::string_view file, std::chrono::
     const bool cleanLiveEnd = status.code == webm::Status::kEndOfFile && !collector.segmentSizeKnown()
         && collector.lastBlockEnd() == file.size();
     if (collector.tooLong())
-        return err(DemuxError::tooLong);
+        return err(DemuxError::TooLong);
     if (!collector.isWebm() || (!status.completed_ok() && !cleanLiveEnd))
-        return err(DemuxError::unreadable);
+        return err(DemuxError::Unreadable);
     if (!collector.isOpus())
-        return err(DemuxError::notOpus);
+        return err(DemuxError::NotOpus);
     return collector.take();
 }
 

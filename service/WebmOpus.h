@@ -19,9 +19,9 @@ struct OpusTrack {
 };
 
 enum class DemuxError {
-    unreadable, // not WebM, damaged or truncated
-    notOpus, // a WebM file whose audio is not Opus, or that has no audio
-    tooLong, // more packets than `maxDuration` can hold
+    Unreadable, // not WebM, damaged or truncated
+    NotOpus, // a WebM file whose audio is not Opus, or that has no audio
+    TooLong, // more packets than `maxDuration` can hold
 };
 
 // Reads a complete WebM file with libwebm's WebmParser. A live recording (segment and clusters

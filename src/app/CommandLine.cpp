@@ -12,11 +12,11 @@ namespace {
 
 using Action = LaunchRequest::Action;
 
-enum class Owner { parlora, qt };
+enum class Owner { Parlora, Qt };
 
 // How an option takes its value: not at all, as the next word, after '=' in the same word, or
 // either way.
-enum class Takes { nothing, nextWord, afterEquals, either };
+enum class Takes { Nothing, NextWord, AfterEquals, Either };
 
 struct KnownOption {
     Owner owner;
@@ -32,12 +32,12 @@ struct KnownOption {
 
 constexpr KnownOption ownOption(QByteArrayView shortName, QByteArrayView name, Action action, const char *help)
 {
-    return { Owner::parlora, name, shortName, Takes::nothing, action, nullptr, help };
+    return { Owner::Parlora, name, shortName, Takes::Nothing, action, nullptr, help };
 }
 
 constexpr KnownOption qtOption(QByteArrayView name, Takes takes)
 {
-    return { Owner::qt, name, {}, takes, Action::run, nullptr, nullptr };
+    return { Owner::Qt, name, {}, takes, Action::Run, nullptr, nullptr };
 }
 
 constexpr QByteArrayView dictationOption = "--dictation";
@@ -45,42 +45,42 @@ constexpr QByteArrayView dictationOption = "--dictation";
 // Every option a launch may carry. Qt's are read by QGuiApplication, QApplication and the X11
 // platform plugin; here they are only stepped over.
 constexpr KnownOption knownOptions[] = {
-    ownOption("-h", "--help", Action::showHelp, "Show this help and exit."),
-    ownOption("-v", "--version", Action::showVersion, "Show the version and exit."),
-    { Owner::parlora, dictationOption, {}, Takes::either, Action::run, "ACTION",
+    ownOption("-h", "--help", Action::ShowHelp, "Show this help and exit."),
+    ownOption("-v", "--version", Action::ShowVersion, "Show the version and exit."),
+    { Owner::Parlora, dictationOption, {}, Takes::Either, Action::Run, "ACTION",
         "Start, stop, toggle or cancel a dictation (ACTION: start, stop, toggle or cancel), for a key that "
         "the desktop binds." },
-    qtOption("-platform", Takes::nextWord),
-    qtOption("-platformpluginpath", Takes::nextWord),
-    qtOption("-platformtheme", Takes::nextWord),
-    qtOption("-plugin", Takes::nextWord),
-    qtOption("-qwindowgeometry", Takes::nextWord),
-    qtOption("-geometry", Takes::nextWord),
-    qtOption("-qwindowicon", Takes::nextWord),
-    qtOption("-icon", Takes::nextWord),
-    qtOption("-qwindowtitle", Takes::nextWord),
-    qtOption("-title", Takes::nextWord),
-    qtOption("-session", Takes::nextWord),
-    qtOption("-display", Takes::nextWord),
-    qtOption("-name", Takes::nextWord),
-    qtOption("-style", Takes::either),
-    qtOption("-stylesheet", Takes::either),
-    qtOption("-qmljsdebugger", Takes::afterEquals),
-    qtOption("-dialogs", Takes::afterEquals),
-    qtOption("-fontengine", Takes::afterEquals),
-    qtOption("-reverse", Takes::nothing),
-    qtOption("-widgetcount", Takes::nothing),
-    qtOption("-testability", Takes::nothing),
-    qtOption("-nograb", Takes::nothing),
-    qtOption("-dograb", Takes::nothing),
-    qtOption("-sync", Takes::nothing),
+    qtOption("-platform", Takes::NextWord),
+    qtOption("-platformpluginpath", Takes::NextWord),
+    qtOption("-platformtheme", Takes::NextWord),
+    qtOption("-plugin", Takes::NextWord),
+    qtOption("-qwindowgeometry", Takes::NextWord),
+    qtOption("-geometry", Takes::NextWord),
+    qtOption("-qwindowicon", Takes::NextWord),
+    qtOption("-icon", Takes::NextWord),
+    qtOption("-qwindowtitle", Takes::NextWord),
+    qtOption("-title", Takes::NextWord),
+    qtOption("-session", Takes::NextWord),
+    qtOption("-display", Takes::NextWord),
+    qtOption("-name", Takes::NextWord),
+    qtOption("-style", Takes::Either),
+    qtOption("-stylesheet", Takes::Either),
+    qtOption("-qmljsdebugger", Takes::AfterEquals),
+    qtOption("-dialogs", Takes::AfterEquals),
+    qtOption("-fontengine", Takes::AfterEquals),
+    qtOption("-reverse", Takes::Nothing),
+    qtOption("-widgetcount", Takes::Nothing),
+    qtOption("-testability", Takes::Nothing),
+    qtOption("-nograb", Takes::Nothing),
+    qtOption("-dograb", Takes::Nothing),
+    qtOption("-sync", Takes::Nothing),
 };
 
 bool spells(const KnownOption &option, QByteArrayView name)
 {
     if (name == option.name || (!option.shortName.empty() && name == option.shortName))
         return true;
-    return option.owner == Owner::qt && name.startsWith("--") && name.sliced(1) == option.name;
+    return option.owner == Owner::Qt && name.startsWith("--") && name.sliced(1) == option.name;
 }
 
 const KnownOption *findOption(QByteArrayView name)
@@ -96,7 +96,7 @@ QByteArray helpText()
                       "Dictation in any application: press the shortcut, speak, and the text is typed.\n\n"
                       "Options:\n";
     for (const KnownOption &option : knownOptions) {
-        if (option.owner != Owner::parlora)
+        if (option.owner != Owner::Parlora)
             continue;
         QByteArray names = option.shortName.empty() ? QByteArray("    ") : option.shortName.toByteArray() + ", ";
         names += option.name.toByteArray();
@@ -129,24 +129,24 @@ LaunchRequest readCommandLine(const QByteArrayList &arguments)
         const KnownOption *option = findOption(name);
         // Known, and its value given the way it takes one.
         const bool takenAsGiven = equals < 0
-            ? option && option->takes != Takes::afterEquals
-            : option && (option->takes == Takes::afterEquals || option->takes == Takes::either);
+            ? option && option->takes != Takes::AfterEquals
+            : option && (option->takes == Takes::AfterEquals || option->takes == Takes::Either);
         if (!takenAsGiven)
-            return { Action::refuse, "unknown option '" + word + "'", {} };
-        const bool valueFollows = equals < 0 && (option->takes == Takes::nextWord || option->takes == Takes::either);
+            return { Action::Refuse, "unknown option '" + word + "'", {} };
+        const bool valueFollows = equals < 0 && (option->takes == Takes::NextWord || option->takes == Takes::Either);
         if (option->name == dictationOption) {
             if (valueFollows && i + 1 == arguments.size())
-                return { Action::refuse, dictationRefusal("is missing"), {} };
+                return { Action::Refuse, dictationRefusal("is missing"), {} };
             const QByteArray value = valueFollows ? arguments[i + 1] : word.sliced(equals + 1);
             const auto dictation = dictationActionNamed(QString::fromUtf8(value));
             if (!dictation)
-                return { Action::refuse, dictationRefusal("'" + value + "' is not one"), {} };
+                return { Action::Refuse, dictationRefusal("'" + value + "' is not one"), {} };
             if (!request.dictation)
                 request.dictation = dictation;
         }
         if (valueFollows)
             ++i;
-        if (request.action == Action::run)
+        if (request.action == Action::Run)
             request.action = option->action;
     }
     return request;
@@ -158,7 +158,7 @@ QByteArrayList argumentsForRestart(const QByteArrayList &arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QByteArray &word = arguments[i];
         const KnownOption *option = word.startsWith('-') && !word.contains('=') ? findOption(word) : nullptr;
-        const bool valueFollows = option && (option->takes == Takes::nextWord || option->takes == Takes::either)
+        const bool valueFollows = option && (option->takes == Takes::NextWord || option->takes == Takes::Either)
             && i + 1 < arguments.size();
         const bool dictation = word == dictationOption || word.startsWith(dictationOption.toByteArray() + '=');
         // A dictation action was asked of the copy that ends: the new one must not open the
@@ -177,16 +177,16 @@ QByteArrayList argumentsForRestart(const QByteArrayList &arguments)
 int answerWithoutRunning(const LaunchRequest &request, std::FILE *out, std::FILE *err)
 {
     switch (request.action) {
-    case Action::showHelp:
+    case Action::ShowHelp:
         std::fputs(helpText().constData(), out);
         return 0;
-    case Action::showVersion:
+    case Action::ShowVersion:
         std::fprintf(out, "%s %s\n", build::productName, build::version);
         return 0;
-    case Action::refuse:
+    case Action::Refuse:
         std::fprintf(err, "parlora: %s\nTry 'parlora --help' for more information.\n", request.refusal.constData());
         return 2;
-    case Action::run:
+    case Action::Run:
         break;
     }
     return 0;

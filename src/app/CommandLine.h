@@ -14,15 +14,15 @@ namespace parlora::app {
 struct LaunchRequest {
     enum class Action {
         // Start, or hand the launch over to the running copy.
-        run,
-        showHelp,
-        showVersion,
+        Run,
+        ShowHelp,
+        ShowVersion,
         // An option that neither Parlora nor Qt knows, or one of ours with a bad or missing
         // value; `refusal` says which.
-        refuse,
+        Refuse,
     };
 
-    Action action = Action::run;
+    Action action = Action::Run;
     QByteArray refusal;
     // Asked of the running copy, or of this one once it is ready.
     std::optional<DictationAction> dictation;

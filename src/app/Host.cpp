@@ -167,7 +167,7 @@ int run(StartupHooks hooks)
 
 Result<Done, QString> Host::copyText(const QString &text) const
 {
-    return m_desktop->appClip(PasteChord::ctrlV, {})->writeText(text);
+    return m_desktop->appClip(PasteChord::CtrlV, {})->writeText(text);
 }
 
 } // namespace parlora::app

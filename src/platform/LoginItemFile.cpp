@@ -86,7 +86,7 @@ Result<Done, QString> LoginItemFile::writeFile() const
     const std::filesystem::path folderPath = nativePath(where.value());
     std::error_code code;
     if (!std::filesystem::exists(folderPath, code) && !code) {
-        if (m_folderCreation == FolderCreation::withParents)
+        if (m_folderCreation == FolderCreation::WithParents)
             std::filesystem::create_directories(folderPath, code);
         else
             std::filesystem::create_directory(folderPath, code);

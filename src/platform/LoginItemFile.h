@@ -15,7 +15,7 @@ public:
 
 protected:
     // How much of a missing folder enabling creates.
-    enum class FolderCreation { lastOnly, withParents };
+    enum class FolderCreation { LastOnly, WithParents };
 
     LoginItemFile(QString programPath, QString fileName, FolderCreation folderCreation);
 

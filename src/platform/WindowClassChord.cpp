@@ -9,38 +9,38 @@ namespace {
 
 // Terminal emulators by the instance or class (X11) and app id (Wayland) they set.
 constexpr std::array<std::pair<const char16_t *, PasteChord>, 31> terminalClasses { {
-    { u"alacritty", PasteChord::ctrlShiftV },
-    { u"com.gexperts.tilix", PasteChord::ctrlShiftV },
-    { u"com.mitchellh.ghostty", PasteChord::ctrlShiftV },
-    { u"foot", PasteChord::ctrlShiftV },
-    { u"footclient", PasteChord::ctrlShiftV },
-    { u"gnome-terminal", PasteChord::ctrlShiftV },
-    { u"gnome-terminal-server", PasteChord::ctrlShiftV },
-    { u"guake", PasteChord::ctrlShiftV },
-    { u"kgx", PasteChord::ctrlShiftV },
-    { u"kitty", PasteChord::ctrlShiftV },
-    { u"konsole", PasteChord::ctrlShiftV },
-    { u"lxterminal", PasteChord::ctrlShiftV },
-    { u"mate-terminal", PasteChord::ctrlShiftV },
-    { u"org.gnome.console", PasteChord::ctrlShiftV },
-    { u"org.gnome.ptyxis", PasteChord::ctrlShiftV },
-    { u"org.gnome.terminal", PasteChord::ctrlShiftV },
-    { u"org.kde.konsole", PasteChord::ctrlShiftV },
-    { u"org.wezfurlong.wezterm", PasteChord::ctrlShiftV },
-    { u"qterminal", PasteChord::ctrlShiftV },
-    { u"sakura", PasteChord::ctrlShiftV },
-    { u"st", PasteChord::ctrlShiftV },
-    { u"st-256color", PasteChord::ctrlShiftV },
-    { u"terminator", PasteChord::ctrlShiftV },
-    { u"terminology", PasteChord::ctrlShiftV },
-    { u"tilda", PasteChord::ctrlShiftV },
-    { u"tilix", PasteChord::ctrlShiftV },
-    { u"xfce4-terminal", PasteChord::ctrlShiftV },
+    { u"alacritty", PasteChord::CtrlShiftV },
+    { u"com.gexperts.tilix", PasteChord::CtrlShiftV },
+    { u"com.mitchellh.ghostty", PasteChord::CtrlShiftV },
+    { u"foot", PasteChord::CtrlShiftV },
+    { u"footclient", PasteChord::CtrlShiftV },
+    { u"gnome-terminal", PasteChord::CtrlShiftV },
+    { u"gnome-terminal-server", PasteChord::CtrlShiftV },
+    { u"guake", PasteChord::CtrlShiftV },
+    { u"kgx", PasteChord::CtrlShiftV },
+    { u"kitty", PasteChord::CtrlShiftV },
+    { u"konsole", PasteChord::CtrlShiftV },
+    { u"lxterminal", PasteChord::CtrlShiftV },
+    { u"mate-terminal", PasteChord::CtrlShiftV },
+    { u"org.gnome.console", PasteChord::CtrlShiftV },
+    { u"org.gnome.ptyxis", PasteChord::CtrlShiftV },
+    { u"org.gnome.terminal", PasteChord::CtrlShiftV },
+    { u"org.kde.konsole", PasteChord::CtrlShiftV },
+    { u"org.wezfurlong.wezterm", PasteChord::CtrlShiftV },
+    { u"qterminal", PasteChord::CtrlShiftV },
+    { u"sakura", PasteChord::CtrlShiftV },
+    { u"st", PasteChord::CtrlShiftV },
+    { u"st-256color", PasteChord::CtrlShiftV },
+    { u"terminator", PasteChord::CtrlShiftV },
+    { u"terminology", PasteChord::CtrlShiftV },
+    { u"tilda", PasteChord::CtrlShiftV },
+    { u"tilix", PasteChord::CtrlShiftV },
+    { u"xfce4-terminal", PasteChord::CtrlShiftV },
     // These bind no key to the clipboard; Shift+Insert pastes the primary selection.
-    { u"rxvt", PasteChord::shiftInsert },
-    { u"urxvt", PasteChord::shiftInsert },
-    { u"uxterm", PasteChord::shiftInsert },
-    { u"xterm", PasteChord::shiftInsert },
+    { u"rxvt", PasteChord::ShiftInsert },
+    { u"urxvt", PasteChord::ShiftInsert },
+    { u"uxterm", PasteChord::ShiftInsert },
+    { u"xterm", PasteChord::ShiftInsert },
 } };
 
 } // namespace
@@ -53,7 +53,7 @@ PasteChord pasteChordForWindowClass(std::initializer_list<QStringView> names)
         if (known != terminalClasses.end())
             return known->second;
     }
-    return PasteChord::ctrlV;
+    return PasteChord::CtrlV;
 }
 
 } // namespace parlora::platform

@@ -242,7 +242,7 @@ TEST(HostStartup, FailsWithAMessageWhenLaunchAtLoginCantBeSetUp)
         {
             return m_x11->createGlobalHotkeys();
         }
-        PasteChord focusedPasteChord() const override { return PasteChord::ctrlV; }
+        PasteChord focusedPasteChord() const override { return PasteChord::CtrlV; }
         Result<Done, HostError> pressPasteKeys(PasteChord chord) const override { return m_x11->pressPasteKeys(chord); }
         std::unique_ptr<platform::AppClip> appClip(PasteChord chord, std::stop_token closing) const override
         {
@@ -313,7 +313,7 @@ TEST_F(HostWindows, ALaterLaunchsDictationActionGoesToThePillAndLeavesTheMainWin
     ASSERT_TRUE(waitUntil([&] { return !m_main->isVisible(); }));
 
     std::unique_ptr<QThread> listener(
-        QThread::create(answerLaunch, LaunchRequest { LaunchRequest::Action::run, {}, DictationAction::stop }));
+        QThread::create(answerLaunch, LaunchRequest { LaunchRequest::Action::Run, {}, DictationAction::Stop }));
     listener->start();
     EXPECT_TRUE(waitUntil([&] { return m_heardActions == QStringList { "stop" }; }))
         << m_heardActions.join(' ').toStdString();
@@ -330,7 +330,7 @@ TEST_F(HostWindows, ADictationActionAskedAtStartComesOnceThePagesListenAndTheMai
         .createPages = pillHearingActions(),
         .createUpdateInstaller = {},
         .restartAfterUpdate = {},
-        .dictationAtStart = DictationAction::start,
+        .dictationAtStart = DictationAction::Start,
     });
 
     EXPECT_TRUE(waitUntil([&] { return m_heardActions == QStringList { "start" }; }))

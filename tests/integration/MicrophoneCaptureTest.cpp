@@ -106,7 +106,7 @@ protected:
     {
         auto started = await<Done, Error>([&](auto done) { session->start(done); });
         ASSERT_TRUE(started.ok()) << userMessage(started.error()).toStdString();
-        ASSERT_EQ(session->phase(), DictationPhase::recording);
+        ASSERT_EQ(session->phase(), DictationPhase::Recording);
     }
 
     void say(const QString &sentence)

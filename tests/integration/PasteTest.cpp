@@ -268,7 +268,7 @@ TEST_F(PasteTest, AClipboardTerminalGetsTheTextThroughCtrlShiftV)
 {
     QGuiApplication::clipboard()->setText("the user's");
     TerminalTarget terminal("lxterminal", { "--no-remote" });
-    ASSERT_EQ(systemKeyboard.focusedChord(), PasteChord::ctrlShiftV);
+    ASSERT_EQ(systemKeyboard.focusedChord(), PasteChord::CtrlShiftV);
 
     auto result = paste(service, "echo dictated into a terminal");
     ASSERT_TRUE(result.ok()) << result.error().error.message.toStdString();
@@ -282,7 +282,7 @@ TEST_F(PasteTest, XtermGetsTheTextThroughThePrimarySelectionWhichComesBack)
     QGuiApplication::clipboard()->setText("the user's clipboard");
     QGuiApplication::clipboard()->setText("the user's selection", QClipboard::Selection);
     TerminalTarget terminal("xterm");
-    ASSERT_EQ(systemKeyboard.focusedChord(), PasteChord::shiftInsert);
+    ASSERT_EQ(systemKeyboard.focusedChord(), PasteChord::ShiftInsert);
 
     auto result = paste(service, "ls -l");
     ASSERT_TRUE(result.ok()) << result.error().error.message.toStdString();
@@ -320,7 +320,7 @@ TEST_F(PasteTest, WithoutSyntheticKeysTheTextStaysOnTheClipboard)
     qputenv("DISPLAY", display);
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().error.kind, HostError::Kind::permission_needed);
+    EXPECT_EQ(result.error().error.kind, HostError::Kind::PermissionNeeded);
     EXPECT_TRUE(result.error().error.message.startsWith("Allow ")) << "the sentence says what to allow";
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "dictated");
 }

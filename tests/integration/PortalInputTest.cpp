@@ -191,13 +191,13 @@ protected:
 TEST_F(PortalKeyboardTest, TheGrantedKeyboardPressesTheChordAsKeyCodesAndNoToolRuns)
 {
     ASSERT_NO_FATAL_FAILURE(installWtype());
-    ASSERT_EQ(pressFailure(PasteChord::ctrlShiftV), "");
+    ASSERT_EQ(pressFailure(PasteChord::CtrlShiftV), "");
     EXPECT_EQ(portal->keys, (QStringList { "29 down", "42 down", "47 down", "47 up", "42 up", "29 up" }));
     EXPECT_FALSE(wtypeRan());
     EXPECT_EQ(portal->sessions.size(), 1);
 
     portal->keys.clear();
-    ASSERT_EQ(pressFailure(PasteChord::ctrlV), "");
+    ASSERT_EQ(pressFailure(PasteChord::CtrlV), "");
     EXPECT_EQ(portal->keys, (QStringList { "29 down", "47 down", "47 up", "29 up" }));
     EXPECT_EQ(portal->sessions.size(), 1) << "the session is kept";
 }
@@ -217,14 +217,14 @@ TEST_F(PortalKeyboardTest, ARefusalOrAnOpenConsentDialogIsSaidWhenNoToolTypes)
         SCOPED_TRACE(c.name);
         portal->consent = c.consent;
         desktop = createPortalDesktop(client, { 1, 2, true }, { [] { return QString(); }, [](const QString &) {} });
-        const Result<Done, HostError> pressed = press(PasteChord::ctrlV);
+        const Result<Done, HostError> pressed = press(PasteChord::CtrlV);
         ASSERT_FALSE(pressed);
-        EXPECT_EQ(pressed.error().kind, HostError::Kind::permission_needed);
+        EXPECT_EQ(pressed.error().kind, HostError::Kind::PermissionNeeded);
         EXPECT_EQ(pressed.error().message, c.sentence);
     }
 
     ASSERT_NO_FATAL_FAILURE(installWtype());
-    EXPECT_EQ(pressFailure(PasteChord::ctrlV), "") << "wtype types instead";
+    EXPECT_EQ(pressFailure(PasteChord::CtrlV), "") << "wtype types instead";
     EXPECT_TRUE(wtypeRan());
     EXPECT_EQ(portal->keys, QStringList());
 }

@@ -51,13 +51,13 @@ int claim(int argc, char **argv, const QString &socketPath, const QByteArrayList
     using Outcome = parlora::host::InstanceClaim::Outcome;
     auto claimed = parlora::host::claimSingleInstance(socketPath, arguments);
     switch (claimed.outcome) {
-    case Outcome::handedOver:
+    case Outcome::HandedOver:
         say("handed over");
         return 0;
-    case Outcome::unguarded:
+    case Outcome::Unguarded:
         say("unguarded");
         return 0;
-    case Outcome::guarded:
+    case Outcome::Guarded:
         break;
     }
     QCoreApplication app(argc, argv);

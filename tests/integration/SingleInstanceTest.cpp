@@ -115,7 +115,7 @@ protected:
     void claimHere()
     {
         InstanceClaim claim = claimSingleInstance(socketPath, { "/usr/bin/parlora" });
-        ASSERT_EQ(claim.outcome, Outcome::guarded);
+        ASSERT_EQ(claim.outcome, Outcome::Guarded);
         guard = InstanceGuard::serve(std::move(claim.listener));
         ASSERT_NE(guard, nullptr);
         QObject::connect(guard.get(), &InstanceGuard::launchedAgain,
@@ -330,7 +330,7 @@ TEST_F(SingleInstanceTest, FilesThatAreNotOursAreLeftAloneAndWeRunUnguarded)
         const struct stat before = statOf(c.path);
 
         const InstanceClaim claimed = claimSingleInstance(socketPath, { "/usr/bin/parlora" });
-        EXPECT_EQ(claimed.outcome, Outcome::unguarded) << c.what;
+        EXPECT_EQ(claimed.outcome, Outcome::Unguarded) << c.what;
         EXPECT_EQ(claimed.listener, nullptr) << c.what;
         const struct stat after = statOf(c.path);
         EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
@@ -351,7 +351,7 @@ TEST_F(SingleInstanceTest, ALaunchSendsNothingToAnotherUsersServer)
     ASSERT_EQ(foreign.nextLine(), "listening");
 
     const InstanceClaim claimed = claimSingleInstance(socketPath, { "/usr/bin/parlora", "secret" });
-    EXPECT_EQ(claimed.outcome, Outcome::unguarded);
+    EXPECT_EQ(claimed.outcome, Outcome::Unguarded);
     EXPECT_EQ(foreign.nextLine(), "received 0");
     EXPECT_EQ(foreign.exitCode(), 0);
 }

@@ -8,10 +8,11 @@
 #include "ui/core/keptclips/KeptClip.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/main/MainShell.h"
+#include "ui/main/Screens.h"
 #include "ui/main/WindowAppearance.h"
 #include "ui/main/dictionary/DictionaryScreen.h"
 #include "ui/main/history/HistoryScreen.h"
-#include "ui/main/privacy/PrivacySettingsPage.h"
+#include "ui/main/privacy/PrivacySettingsScreen.h"
 #include "ui/main/record/RecordScreen.h"
 
 #include <QJsonObject>
@@ -156,15 +157,15 @@ void copyAndPlayExpired(MainShell &shell)
 void showPrivacySettings(MainShell &shell)
 {
     shell.showPage(main_pages::privacySettings);
-    waitUntil([&shell] { return !screenOf<PrivacySettingsPage>(shell).saveRecordings(); });
+    waitUntil([&shell] { return !screenOf<PrivacySettingsScreen>(shell).saveRecordings(); });
 }
 
 void deleteHistory(MainShell &shell)
 {
-    auto &page = screenOf<PrivacySettingsPage>(shell);
-    page.openConfirmation(PrivacySettingsPage::Deletion::History);
+    auto &page = screenOf<PrivacySettingsScreen>(shell);
+    page.openConfirmation(PrivacySettingsScreen::Deletion::History);
     page.confirmDeletion();
-    waitUntil([&page] { return page.busy() == PrivacySettingsPage::Deletion::None; });
+    waitUntil([&page] { return page.busy() == PrivacySettingsScreen::Deletion::None; });
 }
 
 } // namespace
@@ -244,7 +245,7 @@ ShotSet mainShots()
     set.states.push_back({ "record-kept-sending", [scene](QQuickItem &root) -> Result<Done, QString> {
                               KeptClipsCard &card = *recordScreen(scene->shell).kept();
                               scene->service.hold("/v1/transcribe");
-                              card.sendAgain(card.clips().at(0).toMap().value("id").toString());
+                              card.sendAgain(card.clips().at(0).id);
                               waitUntil([scene] { return scene->service.heldCount() == 1; });
                               scrollToEnd(root);
                               return Done {};
@@ -264,7 +265,7 @@ ShotSet mainShots()
                               scrollToEnd(root);
                               return Done {};
                           } });
-    for (const QString &tab : main_pages::tabs) {
+    for (const QString &tab : tabNames()) {
         add("tab-" + tab, [scene, tab](MainShell &shell) {
             // The dictionary shows while it loads.
             if (tab == main_pages::dictionary)
@@ -288,17 +289,17 @@ ShotSet mainShots()
     add("history-copied-and-expired", copyAndPlayExpired);
     add("privacy-settings", showPrivacySettings);
     add("privacy-confirm-recordings", [](MainShell &shell) {
-        screenOf<PrivacySettingsPage>(shell).openConfirmation(PrivacySettingsPage::Deletion::Recordings);
+        screenOf<PrivacySettingsScreen>(shell).openConfirmation(PrivacySettingsScreen::Deletion::Recordings);
     });
     add("privacy-confirm-history", [](MainShell &shell) {
-        screenOf<PrivacySettingsPage>(shell).openConfirmation(PrivacySettingsPage::Deletion::History);
+        screenOf<PrivacySettingsScreen>(shell).openConfirmation(PrivacySettingsScreen::Deletion::History);
     });
     add("privacy-deleted", deleteHistory);
     add("privacy-delete-account", [](MainShell &shell) {
-        auto &page = screenOf<PrivacySettingsPage>(shell);
+        auto &page = screenOf<PrivacySettingsScreen>(shell);
         page.setSaveRecordings(true);
         page.openAccountForm();
-        page.setTypedConfirmation(PrivacySettingsPage::confirmationWord);
+        page.setTypedConfirmation(PrivacySettingsScreen::confirmationWord);
     });
     add("terms-signed-in", [](MainShell &shell) { shell.showPage(main_pages::terms); });
     add("history-empty", [scene](MainShell &shell) {

@@ -10,15 +10,15 @@ namespace {
 
 LaunchRequest unknown(const QByteArray &word)
 {
-    return { Action::refuse, "unknown option '" + word + "'", {} };
+    return { Action::Refuse, "unknown option '" + word + "'", {} };
 }
 
 LaunchRequest badDictation(const QByteArray &problem)
 {
-    return { Action::refuse, "option '--dictation' takes an action: start, stop, toggle or cancel; " + problem, {} };
+    return { Action::Refuse, "option '--dictation' takes an action: start, stop, toggle or cancel; " + problem, {} };
 }
 
-LaunchRequest dictation(DictationAction action, Action also = Action::run)
+LaunchRequest dictation(DictationAction action, Action also = Action::Run)
 {
     return { also, {}, action };
 }
@@ -43,22 +43,22 @@ TEST_P(CommandLineTest, ReadsWhatTheLaunchAsksFor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ours, CommandLineTest,
-    ::testing::Values(Case { {}, { Action::run, {}, {} } }, Case { { "--help" }, { Action::showHelp, {}, {} } },
-        Case { { "-h" }, { Action::showHelp, {}, {} } }, Case { { "--version" }, { Action::showVersion, {}, {} } },
-        Case { { "-v" }, { Action::showVersion, {}, {} } },
+    ::testing::Values(Case { {}, { Action::Run, {}, {} } }, Case { { "--help" }, { Action::ShowHelp, {}, {} } },
+        Case { { "-h" }, { Action::ShowHelp, {}, {} } }, Case { { "--version" }, { Action::ShowVersion, {}, {} } },
+        Case { { "-v" }, { Action::ShowVersion, {}, {} } },
         // The first of ours decides.
-        Case { { "--version", "--help" }, { Action::showVersion, {}, {} } },
+        Case { { "--version", "--help" }, { Action::ShowVersion, {}, {} } },
         // Words that are not options are left for the running copy.
-        Case { { "notes.txt", "--help" }, { Action::showHelp, {}, {} } }));
+        Case { { "notes.txt", "--help" }, { Action::ShowHelp, {}, {} } }));
 
 INSTANTIATE_TEST_SUITE_P(Qts, CommandLineTest,
-    ::testing::Values(Case { { "-platform", "offscreen" }, { Action::run, {}, {} } },
-        Case { { "--platform", "xcb", "--version" }, { Action::showVersion, {}, {} } },
-        Case { { "-session", "1234_5", "-display", ":3", "-reverse" }, { Action::run, {}, {} } },
-        Case { { "-style=fusion" }, { Action::run, {}, {} } }, Case { { "-style", "fusion" }, { Action::run, {}, {} } },
-        Case { { "-qmljsdebugger=port:3768" }, { Action::run, {}, {} } },
+    ::testing::Values(Case { { "-platform", "offscreen" }, { Action::Run, {}, {} } },
+        Case { { "--platform", "xcb", "--version" }, { Action::ShowVersion, {}, {} } },
+        Case { { "-session", "1234_5", "-display", ":3", "-reverse" }, { Action::Run, {}, {} } },
+        Case { { "-style=fusion" }, { Action::Run, {}, {} } }, Case { { "-style", "fusion" }, { Action::Run, {}, {} } },
+        Case { { "-qmljsdebugger=port:3768" }, { Action::Run, {}, {} } },
         // A value that looks like an option is still the value.
-        Case { { "-qwindowtitle", "-a title-" }, { Action::run, {}, {} } }));
+        Case { { "-qwindowtitle", "-a title-" }, { Action::Run, {}, {} } }));
 
 INSTANTIATE_TEST_SUITE_P(Unknown, CommandLineTest,
     ::testing::Values(Case { { "--bogus" }, unknown("--bogus") }, Case { { "-x", "--help" }, unknown("-x") },
@@ -70,13 +70,13 @@ INSTANTIATE_TEST_SUITE_P(Unknown, CommandLineTest,
         Case { { "-qmljsdebugger" }, unknown("-qmljsdebugger") }));
 
 INSTANTIATE_TEST_SUITE_P(Dictation, CommandLineTest,
-    ::testing::Values(Case { { "--dictation", "start" }, dictation(DictationAction::start) },
-        Case { { "--dictation=stop" }, dictation(DictationAction::stop) },
-        Case { { "--dictation", "toggle", "-platform", "xcb" }, dictation(DictationAction::toggle) },
-        Case { { "-display", ":3", "--dictation", "cancel" }, dictation(DictationAction::cancel) },
+    ::testing::Values(Case { { "--dictation", "start" }, dictation(DictationAction::Start) },
+        Case { { "--dictation=stop" }, dictation(DictationAction::Stop) },
+        Case { { "--dictation", "toggle", "-platform", "xcb" }, dictation(DictationAction::Toggle) },
+        Case { { "-display", ":3", "--dictation", "cancel" }, dictation(DictationAction::Cancel) },
         // The first action decides; help and version still answer without running.
-        Case { { "--dictation", "stop", "--dictation", "start" }, dictation(DictationAction::stop) },
-        Case { { "--dictation", "start", "--help" }, dictation(DictationAction::start, Action::showHelp) },
+        Case { { "--dictation", "stop", "--dictation", "start" }, dictation(DictationAction::Stop) },
+        Case { { "--dictation", "start", "--help" }, dictation(DictationAction::Start, Action::ShowHelp) },
         Case { { "--dictation" }, badDictation("is missing") },
         Case { { "--dictation=" }, badDictation("'' is not one") },
         Case { { "--dictation", "Start" }, badDictation("'Start' is not one") },

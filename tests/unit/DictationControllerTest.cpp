@@ -247,7 +247,7 @@ TEST_F(DictationControllerTest, HoldToTalkInsertsTheTextAndHides)
     settle();
     EXPECT_EQ(host.text, QString::fromUtf8("Inserted ✓"));
     EXPECT_FALSE(host.holds(escape));
-    EXPECT_EQ(controller.phase(), DictationPhase::idle);
+    EXPECT_EQ(controller.phase(), DictationPhase::Idle);
     EXPECT_TRUE(waitUntil([&] { return !host.visible; }));
 }
 
@@ -256,13 +256,13 @@ TEST_F(DictationControllerTest, TapStartsAndTheNextPressStops)
     press(0);
     speak(500ms);
     release(100);
-    EXPECT_EQ(controller.phase(), DictationPhase::recording);
+    EXPECT_EQ(controller.phase(), DictationPhase::Recording);
     press(2000);
-    EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
+    EXPECT_EQ(controller.phase(), DictationPhase::Transcribing);
     ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
     release(2100);
     press(2200); // while working: nothing
-    EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
+    EXPECT_EQ(controller.phase(), DictationPhase::Transcribing);
     EXPECT_EQ(microphone.pendingRequests(), 0);
     EXPECT_EQ(host.text, QString::fromUtf8("Working…"));
     release(2250);
@@ -295,7 +295,7 @@ TEST_F(DictationControllerTest, EscapeWhileListeningHidesAndSendsNothing)
     EXPECT_FALSE(host.visible);
     EXPECT_EQ(microphone.liveStreams(), 0);
     EXPECT_FALSE(host.holds(escape));
-    EXPECT_EQ(controller.phase(), DictationPhase::idle);
+    EXPECT_EQ(controller.phase(), DictationPhase::Idle);
     release(900);
     // The next dictation's clip is sent after anything the cancelled one could have sent.
     press(5000);
@@ -348,20 +348,20 @@ TEST_F(DictationControllerTest, APressWhileAStatusShowsCancelsItsPendingHide)
 
 TEST_F(DictationControllerTest, StartAndStopActionsDictateOnceWhateverTheirRepeats)
 {
-    act(DictationAction::stop);
+    act(DictationAction::Stop);
     EXPECT_FALSE(host.visible) << "nothing to stop";
     EXPECT_EQ(microphone.pendingRequests(), 0);
 
-    act(DictationAction::start);
+    act(DictationAction::Start);
     EXPECT_EQ(host.text, QString::fromUtf8("Listening 0:00 · release or tap to finish"));
     speak(500ms);
-    act(DictationAction::start);
+    act(DictationAction::Start);
     EXPECT_EQ(microphone.liveStreams(), 1) << "a second start opens no second recording";
     EXPECT_EQ(microphone.pendingRequests(), 0);
-    act(DictationAction::stop);
-    act(DictationAction::stop);
-    act(DictationAction::start);
-    EXPECT_EQ(controller.phase(), DictationPhase::transcribing) << "a start while working waits for its end";
+    act(DictationAction::Stop);
+    act(DictationAction::Stop);
+    act(DictationAction::Start);
+    EXPECT_EQ(controller.phase(), DictationPhase::Transcribing) << "a start while working waits for its end";
     ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
     host.finishPaste(Done {});
     settle();
@@ -372,20 +372,20 @@ TEST_F(DictationControllerTest, StartAndStopActionsDictateOnceWhateverTheirRepea
 
 TEST_F(DictationControllerTest, ToggleStartsAndStopsAndCancelSendsNothing)
 {
-    act(DictationAction::toggle);
+    act(DictationAction::Toggle);
     speak(500ms);
-    EXPECT_EQ(controller.phase(), DictationPhase::recording);
-    act(DictationAction::cancel);
+    EXPECT_EQ(controller.phase(), DictationPhase::Recording);
+    act(DictationAction::Cancel);
     EXPECT_FALSE(host.visible);
     EXPECT_EQ(microphone.liveStreams(), 0);
-    EXPECT_EQ(controller.phase(), DictationPhase::idle);
+    EXPECT_EQ(controller.phase(), DictationPhase::Idle);
 
-    act(DictationAction::toggle);
+    act(DictationAction::Toggle);
     speak(500ms);
-    act(DictationAction::toggle);
-    EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
-    act(DictationAction::toggle);
-    EXPECT_EQ(controller.phase(), DictationPhase::transcribing) << "a toggle while working does nothing";
+    act(DictationAction::Toggle);
+    EXPECT_EQ(controller.phase(), DictationPhase::Transcribing);
+    act(DictationAction::Toggle);
+    EXPECT_EQ(controller.phase(), DictationPhase::Transcribing) << "a toggle while working does nothing";
     ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
     EXPECT_EQ(transcriptions(), 1) << "the cancelled recording was never sent";
 }
@@ -407,15 +407,14 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
         { "quota", TestResponse::json(429, R"({"error":"quota_exceeded","message":"x"})"), {},
             "You've used all your free words for this week.", false },
         { "paste refused", transcriptAnswer,
-            pasteFailed(HostError { HostError::Kind::permission_needed, allow }, PasteChord::ctrlShiftV), allow,
-            false },
-        { "paste failed", transcriptAnswer, pasteFailed(HostError::failure("keys lost"), PasteChord::ctrlV),
+            pasteFailed(HostError { HostError::Kind::PermissionNeeded, allow }, PasteChord::CtrlShiftV), allow, false },
+        { "paste failed", transcriptAnswer, pasteFailed(HostError::failure("keys lost"), PasteChord::CtrlV),
             QString::fromUtf8("Copied — press Ctrl+V"), false },
         { "paste failed in a terminal", transcriptAnswer,
-            pasteFailed(HostError::failure("keys lost"), PasteChord::ctrlShiftV),
+            pasteFailed(HostError::failure("keys lost"), PasteChord::CtrlShiftV),
             QString::fromUtf8("Copied — press Ctrl+Shift+V"), false },
         { "paste failed with a text that merely starts alike", transcriptAnswer,
-            pasteFailed(HostError::failure("Allowed keys were lost"), PasteChord::ctrlV),
+            pasteFailed(HostError::failure("Allowed keys were lost"), PasteChord::CtrlV),
             QString::fromUtf8("Copied — press Ctrl+V"), false },
     };
     for (const Case &c : cases) {
@@ -433,7 +432,7 @@ TEST_F(DictationControllerTest, OutcomesShownOnThePill)
             settle();
             EXPECT_EQ(host.copied, QStringList { "Hello world." });
         }
-        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::Idle; }));
         EXPECT_EQ(host.text, c.text);
         EXPECT_EQ(host.mainOpened > 0, c.opensMain);
         // Only the main window removes the token; it is told to sign out.
@@ -469,7 +468,7 @@ TEST_F(DictationControllerTest, PassingFailuresKeepTheClipAndTheSentenceStaysThe
         press(0);
         speak(2000ms);
         release(2200);
-        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::Idle; }));
         EXPECT_EQ(host.text, c.text);
         const QList<KeptClip> clips = kept.list(account);
         ASSERT_EQ(clips.size(), c.kept ? 1 : 0);
@@ -497,7 +496,7 @@ TEST_F(DictationControllerTest, TheClipIsKeptOnlyWhileItsSessionIsSignedInAndNev
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
         store.set("parlora.token", signedInAtTheAnswer);
         server.answerHeld();
-        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+        ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::Idle; }));
         EXPECT_EQ(kept.list(accountKey("tok")).size(), QString(signedInAtTheAnswer) == "tok" ? 1 : 0);
         EXPECT_TRUE(kept.list(accountKey("someone else")).isEmpty());
     }
@@ -523,8 +522,8 @@ TEST_F(DictationControllerTest, AFailedCopyAfterAFailedPasteIsNotReportedAsCopie
     speak();
     release(1200);
     ASSERT_TRUE(waitUntil([&] { return !host.pendingPastes.empty(); }));
-    host.finishPaste(pasteFailed(HostError::failure("keys lost"), PasteChord::ctrlShiftV));
-    ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::idle; }));
+    host.finishPaste(pasteFailed(HostError::failure("keys lost"), PasteChord::CtrlShiftV));
+    ASSERT_TRUE(waitUntil([&] { return controller.phase() == DictationPhase::Idle; }));
     EXPECT_EQ(host.text, "The clipboard is not available.");
 }
 
@@ -536,7 +535,7 @@ TEST_F(DictationControllerTest, WithoutATokenNoMicrophoneIsAsked)
     EXPECT_TRUE(host.visible);
     EXPECT_EQ(host.mainOpened, 1);
     EXPECT_EQ(microphone.pendingRequests(), 0);
-    EXPECT_EQ(controller.phase(), DictationPhase::idle);
+    EXPECT_EQ(controller.phase(), DictationPhase::Idle);
 }
 
 TEST_F(DictationControllerTest, TheLimitStopsTheRecordingAsIfReleased)
@@ -549,7 +548,7 @@ TEST_F(DictationControllerTest, TheLimitStopsTheRecordingAsIfReleased)
     EXPECT_EQ(
         host.rendered.value(host.rendered.size() - 2), QString::fromUtf8("Listening 4:55 · release or tap to finish"));
     EXPECT_EQ(host.text, QString::fromUtf8("Working…"));
-    EXPECT_EQ(controller.phase(), DictationPhase::transcribing);
+    EXPECT_EQ(controller.phase(), DictationPhase::Transcribing);
     ASSERT_TRUE(waitUntil([&] { return transcriptions() == 1; }));
 }
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/QtPrinters.h"
 #include "ui/main/MainPages.h"
-#include "ui/main/documents/DocumentPage.h"
+#include "ui/main/documents/DocumentView.h"
 
 #include <QLocale>
 #include <QVariantMap>
@@ -13,7 +13,7 @@ using namespace parlora;
 
 namespace {
 
-QStringList headings(const DocumentPage &page)
+QStringList headings(const DocumentView &page)
 {
     QStringList list;
     for (const QVariant &section : page.sections())
@@ -42,7 +42,7 @@ TEST(DocumentsTest, EachDocumentHasItsTitleAndHeadingsInOrder)
             { "Delete it in the app", "Can't sign in?", "What is deleted", "What is kept, and for how long" } },
     };
     for (const auto &c : cases) {
-        const DocumentPage page(c.pageId);
+        const DocumentView page(c.pageId);
         EXPECT_EQ(page.title(), c.title) << c.pageId.toStdString();
         EXPECT_EQ(headings(page), c.headings) << c.pageId.toStdString();
         EXPECT_FALSE(page.intro().isEmpty()) << c.pageId.toStdString();
@@ -51,7 +51,7 @@ TEST(DocumentsTest, EachDocumentHasItsTitleAndHeadingsInOrder)
 
 TEST(DocumentsTest, PrivacyChoicesEndWithTheLinkToAccountDeletion)
 {
-    const QVariantMap choices = DocumentPage(main_pages::privacy).sections().at(5).toMap();
+    const QVariantMap choices = DocumentView(main_pages::privacy).sections().at(5).toMap();
     EXPECT_EQ(choices.value("heading").toString(), "6. Your choices");
     EXPECT_EQ(choices.value("linkPage").toString(), main_pages::deleteAccount);
     EXPECT_EQ(choices.value("linkLabel").toString(), "How to delete your Parlora account");
@@ -60,7 +60,7 @@ TEST(DocumentsTest, PrivacyChoicesEndWithTheLinkToAccountDeletion)
 TEST(DocumentsTest, EverySectionHasTextAndLinksOnlyToDocuments)
 {
     for (const QString &pageId : main_pages::documents) {
-        for (const QVariant &entry : DocumentPage(pageId).sections()) {
+        for (const QVariant &entry : DocumentView(pageId).sections()) {
             const QVariantMap section = entry.toMap();
             const QString where = pageId + " / " + section.value("heading").toString();
             EXPECT_FALSE(section.value("paragraphs").toStringList().isEmpty()
@@ -80,7 +80,7 @@ TEST(DocumentsTest, AllThreeShareOneDateLineInEnglishWhateverTheLocale)
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     for (const QString &pageId : main_pages::documents)
-        EXPECT_EQ(DocumentPage(pageId).updated(), QString("Last updated: December 16, 2026")) << pageId.toStdString();
+        EXPECT_EQ(DocumentView(pageId).updated(), QString("Last updated: December 16, 2026")) << pageId.toStdString();
     QLocale::setDefault(before);
 }
 
@@ -88,7 +88,7 @@ TEST(DocumentsTest, OtherPageIdsNameNoDocument)
 {
     for (const QString &pageId : { main_pages::privacySettings, main_pages::record, QString(), QString("Terms") }) {
         EXPECT_EQ(findDocument(pageId), nullptr) << pageId.toStdString();
-        const DocumentPage page(pageId);
+        const DocumentView page(pageId);
         EXPECT_TRUE(page.title().isEmpty());
         EXPECT_TRUE(page.updated().isEmpty());
         EXPECT_TRUE(page.sections().isEmpty());

@@ -250,10 +250,13 @@ TEST_F(HistoryScreenTest, WhatTheLoadComesTo)
         signOuts = 0;
         server.hold("/v1/history");
         HistoryScreen screen(parts.context(client, [this] { ++signOuts; }));
+        int displayChanges = 0;
+        QObject::connect(&screen, &HistoryScreen::displayChanged, [&] { ++displayChanges; });
         EXPECT_EQ(screen.display(), HistoryScreen::Display::Loading) << c.name;
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
         answerHeldAndLetItArrive();
         EXPECT_EQ(screen.display(), c.display) << c.name;
+        EXPECT_EQ(displayChanges > 0, c.display != HistoryScreen::Display::Loading) << c.name << ": the view is told";
         EXPECT_EQ(screen.message(), c.message) << c.name;
         EXPECT_EQ(signOuts, c.signOuts) << c.name;
     }

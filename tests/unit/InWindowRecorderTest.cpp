@@ -26,7 +26,7 @@ protected:
         recorder->start();
         auto stream = microphone.grant();
         settle();
-        EXPECT_EQ(recorder->state(), RecorderState::recording);
+        EXPECT_EQ(recorder->state(), RecorderState::Recording);
         for (auto spoken = 0ms; spoken < duration; spoken += 250ms) {
             stream.lock()->speak(250ms);
             time->advance(250ms);
@@ -52,7 +52,7 @@ TEST_F(InWindowRecorderTest, RecordsAndHandsTheClipToTheLatestOnAudio)
 
     recorder->stop();
     settle();
-    EXPECT_EQ(recorder->state(), RecorderState::uploading);
+    EXPECT_EQ(recorder->state(), RecorderState::Uploading);
     EXPECT_EQ(microphone.liveStreams(), 0);
     EXPECT_EQ(time->runningTimers(), 0);
     EXPECT_TRUE(screen.clips.empty());
@@ -64,17 +64,17 @@ TEST_F(InWindowRecorderTest, RecordsAndHandsTheClipToTheLatestOnAudio)
     settle();
     EXPECT_EQ(states,
         (std::vector {
-            RecorderState::requesting, RecorderState::recording, RecorderState::uploading, RecorderState::done }));
+            RecorderState::Requesting, RecorderState::Recording, RecorderState::Uploading, RecorderState::Done }));
 }
 
 TEST_F(InWindowRecorderTest, StopWhileRequestingEndsIdleWithTheMicrophoneReleased)
 {
     recorder->start();
     recorder->stop();
-    EXPECT_EQ(recorder->state(), RecorderState::requesting);
+    EXPECT_EQ(recorder->state(), RecorderState::Requesting);
     microphone.grant();
     settle();
-    EXPECT_EQ(recorder->state(), RecorderState::idle);
+    EXPECT_EQ(recorder->state(), RecorderState::Idle);
     EXPECT_EQ(microphone.liveStreams(), 0);
     time->advance(1s);
     EXPECT_TRUE(screen.clips.empty());
@@ -85,7 +85,7 @@ TEST_F(InWindowRecorderTest, FailuresShowAsErrorAndAFreshStartClearsThem)
     recorder->start();
     microphone.refuse();
     settle();
-    EXPECT_EQ(recorder->state(), RecorderState::error);
+    EXPECT_EQ(recorder->state(), RecorderState::Failed);
     ASSERT_TRUE(recorder->error());
     EXPECT_TRUE(std::holds_alternative<NotAllowedError>(*recorder->error()));
 
@@ -95,7 +95,7 @@ TEST_F(InWindowRecorderTest, FailuresShowAsErrorAndAFreshStartClearsThem)
     settle();
     screen.answer(err(apiError(QStringLiteral("offline"))));
     settle();
-    EXPECT_EQ(recorder->state(), RecorderState::error);
+    EXPECT_EQ(recorder->state(), RecorderState::Failed);
     EXPECT_EQ(std::get<ApiError>(*recorder->error()).message, "offline");
 
     record(500ms);
@@ -104,9 +104,9 @@ TEST_F(InWindowRecorderTest, FailuresShowAsErrorAndAFreshStartClearsThem)
     settle();
     screen.answer(Done {});
     settle();
-    EXPECT_EQ(recorder->state(), RecorderState::done);
+    EXPECT_EQ(recorder->state(), RecorderState::Done);
     record(250ms);
-    EXPECT_EQ(recorder->state(), RecorderState::recording) << "starts again from done";
+    EXPECT_EQ(recorder->state(), RecorderState::Recording) << "starts again from done";
 }
 
 TEST_F(InWindowRecorderTest, EmptyClipReturnsToIdleWithoutSending)
@@ -115,7 +115,7 @@ TEST_F(InWindowRecorderTest, EmptyClipReturnsToIdleWithoutSending)
     time->advance(1s);
     recorder->stop();
     settle();
-    EXPECT_EQ(recorder->state(), RecorderState::idle);
+    EXPECT_EQ(recorder->state(), RecorderState::Idle);
     EXPECT_TRUE(screen.clips.empty());
     EXPECT_EQ(microphone.liveStreams(), 0);
 }
@@ -125,11 +125,11 @@ TEST_F(InWindowRecorderTest, StopsByItselfAtTheLimit)
     auto stream = record(1s);
     time->advance(293s);
     EXPECT_EQ(recorder->elapsed(), 294);
-    EXPECT_EQ(recorder->state(), RecorderState::recording);
+    EXPECT_EQ(recorder->state(), RecorderState::Recording);
     time->advance(1s);
     settle();
     EXPECT_EQ(recorder->elapsed(), 295);
-    EXPECT_EQ(recorder->state(), RecorderState::uploading);
+    EXPECT_EQ(recorder->state(), RecorderState::Uploading);
     EXPECT_EQ(screen.clips.size(), 1U);
 }
 
@@ -139,7 +139,7 @@ TEST_F(InWindowRecorderTest, LostDeviceUploadsWhatWasHeard)
     stream.lock()->lose();
     settle();
     EXPECT_EQ(microphone.liveStreams(), 0);
-    EXPECT_EQ(recorder->state(), RecorderState::uploading);
+    EXPECT_EQ(recorder->state(), RecorderState::Uploading);
     ASSERT_EQ(screen.clips.size(), 1U);
     EXPECT_TRUE(isWebm(screen.clips[0].bytes));
 }

@@ -255,7 +255,7 @@ TEST(KeepsClipTest, OnlyPassingFailuresKeepTheClip)
         { api(400, "unsupported_language"), false },
         { api(401, "unauthorized"), false },
         { Error(NotAllowedError {}), false },
-        { Error(MicrophoneUnavailable { MicrophoneUnavailable::Reason::missing }), false },
+        { Error(MicrophoneUnavailable { MicrophoneUnavailable::Reason::Missing }), false },
         { Error(Failure { QStringLiteral("disk full") }), false },
     };
     for (const auto &each : cases)

@@ -19,8 +19,9 @@ namespace {
 std::unique_ptr<QQuickWindow> focusedControl(QQmlEngine &engine, const QByteArray &control)
 {
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport \"qrc:/parlora/ui/main\"\nWindow { id: root; width: 200; height: 80; "
-                      "property int actions: 0\n"
+    component.setData(
+        "import QtQuick\nimport \"qrc:/parlora/ui/main/controls\"\nWindow { id: root; width: 200; height: 80; "
+        "property int actions: 0\n"
             + control + "\n}",
         QUrl(QStringLiteral("qrc:/parlora/ui/test.qml")));
     std::unique_ptr<QObject> made(component.create());

@@ -7,9 +7,11 @@
 #include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/service/NetworkTransport.h"
 #include "ui/core/settings/SettingsKeys.h"
+#include "ui/main/Screens.h"
 #include "ui/main/record/RecordScreen.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -29,20 +31,30 @@ TEST(ViewChoiceTest, FirstMatchingRuleWins)
         MainView view;
     };
     const Case cases[] = {
-        { {}, false, true, MainView::nothing },
-        { "terms", false, false, MainView::nothing },
-        { "terms", true, true, MainView::document },
-        { "privacy", true, false, MainView::document },
-        { "delete-account", true, true, MainView::document },
-        { {}, true, true, MainView::signedIn },
-        { "privacy-settings", true, true, MainView::signedIn },
-        { {}, true, false, MainView::signedOut },
-        { "privacy-settings", true, false, MainView::signedOut },
+        { {}, false, true, MainView::Nothing },
+        { "terms", false, false, MainView::Nothing },
+        { "terms", true, true, MainView::Document },
+        { "privacy", true, false, MainView::Document },
+        { "delete-account", true, true, MainView::Document },
+        { {}, true, true, MainView::SignedIn },
+        { "privacy-settings", true, true, MainView::SignedIn },
+        { {}, true, false, MainView::SignedOut },
+        { "privacy-settings", true, false, MainView::SignedOut },
     };
     for (const auto &c : cases) {
         EXPECT_EQ(chooseView(c.startedUp, c.openPage, c.token), c.view)
             << "open page '" << c.openPage.toStdString() << "', token " << c.token;
     }
+}
+
+TEST(ScreensTest, TheTabsComeInOrderAndEveryScreenAndViewHasItsQmlView)
+{
+    EXPECT_EQ(tabNames(), QStringList({ "record", "history", "dictionary" }));
+    for (const Screen &screen : screens())
+        EXPECT_TRUE(QFile::exists(":/parlora/ui/main/" + screen.view)) << screen.name.toStdString();
+    for (const MainView view : { MainView::Document, MainView::SignedIn, MainView::SignedOut })
+        EXPECT_TRUE(QFile::exists(":/parlora/ui/main/" + viewFileOf(view))) << viewFileOf(view).toStdString();
+    EXPECT_EQ(viewFileOf(MainView::Nothing), "");
 }
 
 // Valid choices: the record screen puts the default in place of a stored shortcut it does not know.
@@ -222,8 +234,8 @@ TEST_F(MainShellTest, PrivacySettingsLinkOnlyWhileSignedInDocumentPagesToo)
 {
     const auto linked = [&] {
         QStringList pages;
-        for (const QVariant &link : shell.footerLinks())
-            pages << link.toMap().value("page").toString();
+        for (const PageLink &link : shell.footerLinks())
+            pages << link.page;
         return pages;
     };
     shell.start();

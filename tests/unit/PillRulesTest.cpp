@@ -47,18 +47,18 @@ TEST_P(Gestures, TurnPressesIntoStartAndStop)
 INSTANTIATE_TEST_SUITE_P(Cases, Gestures,
     ::testing::Values(
         GestureCase { "tap_then_tap",
-            { { 0, true, Phase::idle, Action::start }, { 299, false, Phase::recording, Action::none },
-                { 2000, true, Phase::recording, Action::stop }, { 2100, false, Phase::transcribing, Action::none } } },
+            { { 0, true, Phase::Idle, Action::Start }, { 299, false, Phase::Recording, Action::None },
+                { 2000, true, Phase::Recording, Action::Stop }, { 2100, false, Phase::Transcribing, Action::None } } },
         GestureCase {
-            "hold", { { 0, true, Phase::idle, Action::start }, { 300, false, Phase::recording, Action::stop } } },
+            "hold", { { 0, true, Phase::Idle, Action::Start }, { 300, false, Phase::Recording, Action::Stop } } },
         GestureCase { "long_press_that_stopped_releases_into_nothing",
-            { { 0, true, Phase::idle, Action::start }, { 100, false, Phase::recording, Action::none },
-                { 1000, true, Phase::recording, Action::stop }, { 5000, false, Phase::recording, Action::none } } },
+            { { 0, true, Phase::Idle, Action::Start }, { 100, false, Phase::Recording, Action::None },
+                { 1000, true, Phase::Recording, Action::Stop }, { 5000, false, Phase::Recording, Action::None } } },
         GestureCase { "busy_transcribing",
-            { { 0, true, Phase::transcribing, Action::none }, { 900, false, Phase::transcribing, Action::none } } },
-        GestureCase { "release_without_press", { { 0, false, Phase::recording, Action::none } } },
+            { { 0, true, Phase::Transcribing, Action::None }, { 900, false, Phase::Transcribing, Action::None } } },
+        GestureCase { "release_without_press", { { 0, false, Phase::Recording, Action::None } } },
         GestureCase { "hold_released_after_recording_already_ended",
-            { { 0, true, Phase::idle, Action::start }, { 400, false, Phase::idle, Action::none } } }),
+            { { 0, true, Phase::Idle, Action::Start }, { 400, false, Phase::Idle, Action::None } } }),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST(ShortcutCatalog, ShowsKeyNamesOfThePlatform)
@@ -98,20 +98,20 @@ TEST(PillStatus, TextsAndHideDelays)
     using Kind = PillStatus::Kind;
     EXPECT_EQ(
         statusText(PillStatus::listening(7), false), QString::fromUtf8("Listening 0:07 · release or tap to finish"));
-    EXPECT_EQ(statusText(PillStatus::of(Kind::working), false), QString::fromUtf8("Working…"));
-    EXPECT_EQ(statusText(PillStatus::of(Kind::inserted), false), QString::fromUtf8("Inserted ✓"));
-    EXPECT_EQ(statusText(PillStatus::of(Kind::copied), true), QString::fromUtf8("Copied — press Cmd+V"));
-    EXPECT_EQ(statusText(PillStatus::of(Kind::copied), false), QString::fromUtf8("Copied — press Ctrl+V"));
-    EXPECT_EQ(statusText(PillStatus::of(Kind::no_speech), false), "No speech detected");
-    EXPECT_EQ(statusText(PillStatus::of(Kind::signed_out), false), "Sign in to Parlora first");
+    EXPECT_EQ(statusText(PillStatus::of(Kind::Working), false), QString::fromUtf8("Working…"));
+    EXPECT_EQ(statusText(PillStatus::of(Kind::Inserted), false), QString::fromUtf8("Inserted ✓"));
+    EXPECT_EQ(statusText(PillStatus::of(Kind::Copied), true), QString::fromUtf8("Copied — press Cmd+V"));
+    EXPECT_EQ(statusText(PillStatus::of(Kind::Copied), false), QString::fromUtf8("Copied — press Ctrl+V"));
+    EXPECT_EQ(statusText(PillStatus::of(Kind::NoSpeech), false), "No speech detected");
+    EXPECT_EQ(statusText(PillStatus::of(Kind::SignedOut), false), "Sign in to Parlora first");
     EXPECT_EQ(statusText(PillStatus::error("  Exact   text. "), false), "  Exact   text. ");
 
     EXPECT_EQ(hideDelay(PillStatus::listening(3)), std::nullopt);
-    EXPECT_EQ(hideDelay(PillStatus::of(Kind::working)), std::nullopt);
-    EXPECT_EQ(hideDelay(PillStatus::of(Kind::inserted)), 1000ms);
-    EXPECT_EQ(hideDelay(PillStatus::of(Kind::copied)), 3000ms);
-    EXPECT_EQ(hideDelay(PillStatus::of(Kind::no_speech)), 4000ms);
-    EXPECT_EQ(hideDelay(PillStatus::of(Kind::signed_out)), 4000ms);
+    EXPECT_EQ(hideDelay(PillStatus::of(Kind::Working)), std::nullopt);
+    EXPECT_EQ(hideDelay(PillStatus::of(Kind::Inserted)), 1000ms);
+    EXPECT_EQ(hideDelay(PillStatus::of(Kind::Copied)), 3000ms);
+    EXPECT_EQ(hideDelay(PillStatus::of(Kind::NoSpeech)), 4000ms);
+    EXPECT_EQ(hideDelay(PillStatus::of(Kind::SignedOut)), 4000ms);
     EXPECT_EQ(hideDelay(PillStatus::error("x")), 4000ms);
 }
 
@@ -122,10 +122,10 @@ TEST(PillStatus, TheCopiedHintNamesTheKeysThatPasteInTheTarget)
         bool mac;
         const char *text;
     };
-    for (const Case &c : { Case { PasteChord::ctrlV, false, "Copied — press Ctrl+V" },
-             Case { PasteChord::ctrlShiftV, false, "Copied — press Ctrl+Shift+V" },
-             Case { PasteChord::shiftInsert, false, "Copied — press Shift+Insert" },
-             Case { PasteChord::ctrlShiftV, true, "Copied — press Cmd+V" } })
+    for (const Case &c : { Case { PasteChord::CtrlV, false, "Copied — press Ctrl+V" },
+             Case { PasteChord::CtrlShiftV, false, "Copied — press Ctrl+Shift+V" },
+             Case { PasteChord::ShiftInsert, false, "Copied — press Shift+Insert" },
+             Case { PasteChord::CtrlShiftV, true, "Copied — press Cmd+V" } })
         EXPECT_EQ(statusText(PillStatus::copied(c.chord), c.mac), QString::fromUtf8(c.text)) << c.text;
 }
 

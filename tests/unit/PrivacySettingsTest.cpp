@@ -5,7 +5,7 @@
 #include "tests/support/TestHttpServer.h"
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/main/MainShell.h"
-#include "ui/main/privacy/PrivacySettingsPage.h"
+#include "ui/main/privacy/PrivacySettingsScreen.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,14 +50,14 @@ protected:
 
     SettingsStore &store() { return adapter.storage(); }
 
-    PrivacySettingsPage &open()
+    PrivacySettingsScreen &open()
     {
         shell.showPage("privacy-settings");
         settle();
         return *page();
     }
 
-    PrivacySettingsPage *page() const { return qobject_cast<PrivacySettingsPage *>(shell.screen()); }
+    PrivacySettingsScreen *page() const { return qobject_cast<PrivacySettingsScreen *>(shell.screen()); }
 
     // Until every request made has been answered and all that the answers cause has run: an answer
     // reaches its last owner through a few queued hops, one per round of posted events, and a
@@ -76,13 +76,13 @@ protected:
     }
 
     // Starts the deletion of recordings or history from its panel.
-    void confirm(PrivacySettingsPage::Deletion kind)
+    void confirm(PrivacySettingsScreen::Deletion kind)
     {
         page()->openConfirmation(kind);
         ASSERT_EQ(page()->confirmation(), kind);
         page()->confirmDeletion();
         ASSERT_EQ(page()->busy(), kind);
-        EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::None);
+        EXPECT_EQ(page()->confirmation(), PrivacySettingsScreen::Deletion::None);
     }
 
     void submitAccountForm()
@@ -90,7 +90,7 @@ protected:
         page()->openAccountForm();
         page()->setTypedConfirmation("DELETE");
         page()->deleteAccount();
-        ASSERT_EQ(page()->busy(), PrivacySettingsPage::Deletion::Account);
+        ASSERT_EQ(page()->busy(), PrivacySettingsScreen::Deletion::Account);
     }
 
     QList<RecordedRequest> requestsTo(const QByteArray &method, const QByteArray &target) const
@@ -124,19 +124,19 @@ protected:
 TEST_F(PrivacySettingsTest, DoneMessagesCountWhatEveryCallDeleted)
 {
     struct Case {
-        PrivacySettingsPage::Deletion kind;
+        PrivacySettingsScreen::Deletion kind;
         int calls;
         qint64 held;
         QString message;
     };
     const Case cases[] = {
-        { PrivacySettingsPage::Deletion::Recordings, 3, 250, "Deleted 250 recordings" },
-        { PrivacySettingsPage::Deletion::Recordings, 1, 1, "Deleted 1 recording" },
-        { PrivacySettingsPage::Deletion::Recordings, 1, 0, "Deleted 0 recordings" },
-        { PrivacySettingsPage::Deletion::Recordings, 2, 200, "Deleted 200 recordings" },
-        { PrivacySettingsPage::Deletion::History, 1, 1, "Deleted 1 history entry" },
-        { PrivacySettingsPage::Deletion::History, 1, 2, "Deleted 2 history entries" },
-        { PrivacySettingsPage::Deletion::History, 1, 0, "Deleted 0 history entries" },
+        { PrivacySettingsScreen::Deletion::Recordings, 3, 250, "Deleted 250 recordings" },
+        { PrivacySettingsScreen::Deletion::Recordings, 1, 1, "Deleted 1 recording" },
+        { PrivacySettingsScreen::Deletion::Recordings, 1, 0, "Deleted 0 recordings" },
+        { PrivacySettingsScreen::Deletion::Recordings, 2, 200, "Deleted 200 recordings" },
+        { PrivacySettingsScreen::Deletion::History, 1, 1, "Deleted 1 history entry" },
+        { PrivacySettingsScreen::Deletion::History, 1, 2, "Deleted 2 history entries" },
+        { PrivacySettingsScreen::Deletion::History, 1, 0, "Deleted 0 history entries" },
     };
     open();
     for (const auto &c : cases) {
@@ -149,7 +149,7 @@ TEST_F(PrivacySettingsTest, DoneMessagesCountWhatEveryCallDeleted)
         EXPECT_EQ(page()->message(), c.message);
         EXPECT_FALSE(page()->messageIsError());
         EXPECT_EQ(deletionCalls, c.calls) << c.message.toStdString();
-        EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::None);
+        EXPECT_EQ(page()->busy(), PrivacySettingsScreen::Deletion::None);
     }
     EXPECT_EQ(requestsTo("DELETE", "/v1/me/recordings").size(), 7);
     EXPECT_EQ(requestsTo("DELETE", "/v1/me/history").size(), 3);
@@ -161,7 +161,7 @@ TEST_F(PrivacySettingsTest, EachCallWaitsForTheAnswerToTheOneBefore)
     deletionAnswer = holding(250, 100);
     server.hold("/v1/me/recordings");
 
-    confirm(PrivacySettingsPage::Deletion::Recordings);
+    confirm(PrivacySettingsScreen::Deletion::Recordings);
     for (int call = 1; call <= 3; ++call) {
         ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; })) << "call " << call;
         EXPECT_EQ(transport->sent - transport->answered, 1) << "call " << call;
@@ -182,13 +182,13 @@ TEST_F(PrivacySettingsTest, AFailedThirdCallShowsTheErrorAndNoCount)
                         : TestResponse::json(500, R"({"error":"delete_failed","message":"partial"})");
     };
 
-    confirm(PrivacySettingsPage::Deletion::History);
+    confirm(PrivacySettingsScreen::Deletion::History);
     settle();
 
     EXPECT_EQ(deletionCalls, 3);
     EXPECT_EQ(page()->message(), "Some items couldn't be deleted. Please try again; nothing already deleted is lost.");
     EXPECT_TRUE(page()->messageIsError());
-    EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::None);
+    EXPECT_EQ(page()->busy(), PrivacySettingsScreen::Deletion::None);
     EXPECT_TRUE(shell.signedIn());
 }
 
@@ -200,7 +200,7 @@ TEST_F(PrivacySettingsTest, TheAccountFormAcceptsOnlyDELETEExactly)
         page()->setTypedConfirmation(typed);
         EXPECT_FALSE(page()->canDeleteAccount()) << typed.toStdString();
         page()->deleteAccount(); // Enter
-        EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::None) << typed.toStdString();
+        EXPECT_EQ(page()->busy(), PrivacySettingsScreen::Deletion::None) << typed.toStdString();
         EXPECT_TRUE(page()->accountFormOpen());
     }
     page()->setTypedConfirmation("DELETE");
@@ -224,7 +224,7 @@ TEST_F(PrivacySettingsTest, AnAccountStillReportingMoreAfter100CallsStaysSignedI
     EXPECT_EQ(deletionCalls, 100);
     EXPECT_EQ(page()->message(), stillDeleting);
     EXPECT_TRUE(page()->messageIsError());
-    EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::None);
+    EXPECT_EQ(page()->busy(), PrivacySettingsScreen::Deletion::None);
     EXPECT_FALSE(page()->accountFormOpen());
     EXPECT_EQ(page()->typedConfirmation(), "");
     EXPECT_TRUE(shell.signedIn());
@@ -269,10 +269,10 @@ TEST_F(PrivacySettingsTest, AFinishedAccountDeletionRemovesEveryKeyAndSignsOutEv
 TEST_F(PrivacySettingsTest, APanelAndTheAccountFormCloseEachOther)
 {
     open();
-    page()->openConfirmation(PrivacySettingsPage::Deletion::Recordings);
+    page()->openConfirmation(PrivacySettingsScreen::Deletion::Recordings);
     EXPECT_EQ(page()->confirmationTitle(), "Delete all your recordings?");
-    page()->openConfirmation(PrivacySettingsPage::Deletion::History);
-    EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::History);
+    page()->openConfirmation(PrivacySettingsScreen::Deletion::History);
+    EXPECT_EQ(page()->confirmation(), PrivacySettingsScreen::Deletion::History);
     EXPECT_EQ(page()->confirmationBody(),
         "All your dictations and their recordings are deleted. Your dictionary, settings and weekly word count "
         "stay. This can't be undone.");
@@ -280,17 +280,17 @@ TEST_F(PrivacySettingsTest, APanelAndTheAccountFormCloseEachOther)
     page()->openAccountForm();
     page()->setTypedConfirmation("DELE");
     page()->closeAccountForm();
-    page()->openConfirmation(PrivacySettingsPage::Deletion::Recordings);
+    page()->openConfirmation(PrivacySettingsScreen::Deletion::Recordings);
     page()->openAccountForm();
 
-    EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::None);
+    EXPECT_EQ(page()->confirmation(), PrivacySettingsScreen::Deletion::None);
     EXPECT_TRUE(page()->accountFormOpen());
     EXPECT_EQ(page()->typedConfirmation(), "");
 
-    page()->openConfirmation(PrivacySettingsPage::Deletion::History);
+    page()->openConfirmation(PrivacySettingsScreen::Deletion::History);
     EXPECT_FALSE(page()->accountFormOpen());
     page()->closeConfirmation();
-    EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::None);
+    EXPECT_EQ(page()->confirmation(), PrivacySettingsScreen::Deletion::None);
     settle();
     EXPECT_EQ(deletionCalls, 0);
 }
@@ -299,22 +299,22 @@ TEST_F(PrivacySettingsTest, WhileADeletionRunsNoOtherStarts)
 {
     open();
     server.hold("/v1/me/history");
-    confirm(PrivacySettingsPage::Deletion::History);
+    confirm(PrivacySettingsScreen::Deletion::History);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
 
     EXPECT_EQ(page()->dataButtons(),
-        QVariantList({ QVariantMap { { "kind", QVariant::fromValue(PrivacySettingsPage::Deletion::Recordings) },
+        QVariantList({ QVariantMap { { "kind", QVariant::fromValue(PrivacySettingsScreen::Deletion::Recordings) },
                            { "label", "Delete all my recordings" } },
-            QVariantMap {
-                { "kind", QVariant::fromValue(PrivacySettingsPage::Deletion::History) }, { "label", "Deleting…" } } }));
+            QVariantMap { { "kind", QVariant::fromValue(PrivacySettingsScreen::Deletion::History) },
+                { "label", "Deleting…" } } }));
     EXPECT_EQ(page()->accountButtonLabel(), "Delete my account");
-    page()->openConfirmation(PrivacySettingsPage::Deletion::Recordings);
+    page()->openConfirmation(PrivacySettingsScreen::Deletion::Recordings);
     page()->confirmDeletion();
     page()->openAccountForm();
     page()->setTypedConfirmation("DELETE");
     page()->deleteAccount();
-    EXPECT_EQ(page()->busy(), PrivacySettingsPage::Deletion::History);
-    EXPECT_EQ(page()->confirmation(), PrivacySettingsPage::Deletion::None);
+    EXPECT_EQ(page()->busy(), PrivacySettingsScreen::Deletion::History);
+    EXPECT_EQ(page()->confirmation(), PrivacySettingsScreen::Deletion::None);
     EXPECT_FALSE(page()->accountFormOpen());
     EXPECT_FALSE(page()->canDeleteAccount());
 
@@ -369,7 +369,7 @@ TEST_F(PrivacySettingsTest, AnUnauthorizedCallSignsOutKeepingTheOtherSettings)
     open();
     deletionAnswer = [](int) { return TestResponse::json(401, R"({"error":"unauthorized","message":"expired"})"); };
 
-    confirm(PrivacySettingsPage::Deletion::Recordings);
+    confirm(PrivacySettingsScreen::Deletion::Recordings);
     settle();
 
     EXPECT_FALSE(shell.signedIn());
@@ -382,7 +382,7 @@ TEST_F(PrivacySettingsTest, ASignOutStopsADeletionUnderWay)
     open();
     deletionAnswer = holding(1000, 100);
     server.hold("/v1/me/recordings");
-    confirm(PrivacySettingsPage::Deletion::Recordings);
+    confirm(PrivacySettingsScreen::Deletion::Recordings);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
 
     shell.signOut();

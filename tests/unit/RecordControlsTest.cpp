@@ -55,21 +55,22 @@ protected:
     {
         auto card = std::make_unique<ControlsCard>(
             ControlsCard::Dependencies { client, store, [this](const Error &error) { failures.append(error); } });
-        // The stored choices show at once; each of the two answers then changes the card or fails.
-        int heard = -1;
-        QObject::connect(card.get(), &ControlsCard::changed, [&] { ++heard; });
+        // Each of the two answers changes the card or fails.
+        int heard = 0;
+        QObject::connect(card.get(), &ControlsCard::catalogChanged, [&] { ++heard; });
+        QObject::connect(card.get(), &ControlsCard::saveRecordingsChanged, [&] { ++heard; });
         const qsizetype failedBefore = failures.size();
         card->load();
         EXPECT_TRUE(waitUntil([&] { return heard + failures.size() - failedBefore == 2; }));
-        QObject::disconnect(card.get(), &ControlsCard::changed, nullptr, nullptr);
+        QObject::disconnect(card.get(), nullptr, nullptr, nullptr);
         return card;
     }
 
-    static QStringList values(const QVariantList &options)
+    static QStringList values(const QList<Option> &options)
     {
         QStringList values;
-        for (const auto &option : options)
-            values.append(option.toMap().value("value").toString());
+        for (const Option &option : options)
+            values.append(option.value);
         return values;
     }
 
@@ -113,9 +114,9 @@ TEST_F(ControlsCardTest, LanguageListFollowsTheCatalog)
     const auto card = loadedCard();
     EXPECT_TRUE(card->languageEnabled());
     EXPECT_EQ(values(card->languages()), QStringList({ "auto", "en", "de", "fr" }));
-    EXPECT_EQ(card->languages().at(0).toMap().value("label"), "Auto-detect");
-    EXPECT_EQ(card->languages().at(2).toMap().value("label"), "German — Deutsch");
-    EXPECT_EQ(card->languages().at(1).toMap().value("label"), "English");
+    EXPECT_EQ(card->languages().at(0).label, "Auto-detect");
+    EXPECT_EQ(card->languages().at(2).label, "German — Deutsch");
+    EXPECT_EQ(card->languages().at(1).label, "English");
     EXPECT_FALSE(card->saveRecordings());
 
     card->chooseLanguage("fr");

@@ -44,7 +44,7 @@ protected:
         screen->press();
         ASSERT_TRUE(waitUntil([&] { return microphone.pendingRequests() == 1; }));
         stream = microphone.grant();
-        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::recording; }));
+        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::Recording; }));
         for (auto done = 0ms; done < spoken; done += 50ms) {
             stream.lock()->speak(50ms);
             adapter.time->advance(50ms);
@@ -56,7 +56,7 @@ protected:
     {
         pressAndSpeak(1s);
         screen->release();
-        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::done; }));
+        ASSERT_TRUE(waitUntil([&] { return screen->recorderState() == RecorderState::Done; }));
     }
 
     QByteArray sentField(const QByteArray &name) const
@@ -317,10 +317,10 @@ TEST_F(RecordScreenTest, OnlyAPassingFailureKeepsTheClipUnderNotSentYet)
     ASSERT_TRUE(waitUntil([&] { return screen->talkState() == RecordScreen::Talk::Failed; }));
     EXPECT_TRUE(screen->message().startsWith("Speech recognition failed."));
     ASSERT_TRUE(screen->kept()->shown());
-    const QVariantList clips = screen->kept()->clips();
+    const QList<KeptClipRow> clips = screen->kept()->clips();
     ASSERT_EQ(clips.size(), 1);
-    EXPECT_EQ(clips[0].toMap()["length"], "0:02");
-    EXPECT_FALSE(clips[0].toMap()["busy"].toBool());
+    EXPECT_EQ(clips[0].length, "0:02");
+    EXPECT_FALSE(clips[0].busy);
     const QList<KeptClip> stored = adapter.kept.list(parts.account);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(adapter.kept.sound(stored[0].id, parts.account)->bytes,
@@ -336,13 +336,13 @@ TEST_F(RecordScreenTest, SendAgainShowsTheTextCopiesItAndRemovesTheClip)
     pressAndSpeak(1s);
     screen->release();
     ASSERT_TRUE(waitUntil([&] { return screen->kept()->shown(); }));
-    const QString id = screen->kept()->clips()[0].toMap()["id"].toString();
+    const QString id = screen->kept()->clips()[0].id;
 
     answerTranscription(R"({"text":"Sent again","word_count":2,"language":"en"})");
     server.hold("/v1/transcribe");
     screen->kept()->sendAgain(id);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-    EXPECT_TRUE(screen->kept()->clips()[0].toMap()["busy"].toBool());
+    EXPECT_TRUE(screen->kept()->clips()[0].busy);
     screen->kept()->sendAgain(id);
     QCoreApplication::processEvents();
     server.answerHeld();
@@ -362,15 +362,15 @@ TEST_F(RecordScreenTest, AFailedSendAgainKeepsTheClipOnceAndShowsTheError)
     pressAndSpeak(1s);
     screen->release();
     ASSERT_TRUE(waitUntil([&] { return screen->kept()->shown(); }));
-    const QString id = screen->kept()->clips()[0].toMap()["id"].toString();
+    const QString id = screen->kept()->clips()[0].id;
 
     answers["POST /v1/transcribe"]
         = TestResponse::json(429, R"({"error":"quota_exceeded","message":"x","resets_at":"2026-12-21T00:00:00Z"})");
     screen->kept()->sendAgain(id);
     ASSERT_TRUE(waitUntil([&] { return screen->message().startsWith("You've used all your free words"); }));
     ASSERT_EQ(screen->kept()->clips().size(), 1) << "the same clip, not a second copy";
-    EXPECT_EQ(screen->kept()->clips()[0].toMap()["id"], id);
-    EXPECT_FALSE(screen->kept()->clips()[0].toMap()["busy"].toBool());
+    EXPECT_EQ(screen->kept()->clips()[0].id, id);
+    EXPECT_FALSE(screen->kept()->clips()[0].busy);
 }
 
 TEST_F(RecordScreenTest, TheListFollowsClipsKeptByThePillAndShowsOnlyThisAccount)
@@ -382,7 +382,7 @@ TEST_F(RecordScreenTest, TheListFollowsClipsKeptByThePillAndShowsOnlyThisAccount
     emit adapter.keptClipsChanged();
     ASSERT_TRUE(waitUntil([&] { return screen->kept()->shown(); }));
     ASSERT_EQ(screen->kept()->clips().size(), 1);
-    EXPECT_EQ(screen->kept()->clips()[0].toMap()["length"], "1:01");
+    EXPECT_EQ(screen->kept()->clips()[0].length, "1:01");
 
     screen.reset();
     emit adapter.keptClipsChanged(); // reaches no card that is gone

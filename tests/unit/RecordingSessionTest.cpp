@@ -33,7 +33,7 @@ protected:
     {
         Outcome<Done> started;
         session->start(started.callback());
-        EXPECT_EQ(session->phase(), DictationPhase::recording);
+        EXPECT_EQ(session->phase(), DictationPhase::Recording);
         auto stream = microphone.grant();
         settle();
         EXPECT_TRUE(started.result && started.result->ok());
@@ -80,7 +80,7 @@ TEST_F(RecordingSessionTest, RecordsTranscribesAndReleasesTheMicrophone)
     time->advance(500ms);
     settle();
     EXPECT_EQ(ticks.size(), 6U) << "no ticks once stopped";
-    EXPECT_EQ(session->phase(), DictationPhase::transcribing);
+    EXPECT_EQ(session->phase(), DictationPhase::Transcribing);
     EXPECT_EQ(microphone.liveStreams(), 0);
     EXPECT_EQ(time->runningTimers(), 0);
     ASSERT_EQ(service.clips.size(), 1U);
@@ -95,7 +95,7 @@ TEST_F(RecordingSessionTest, RecordsTranscribesAndReleasesTheMicrophone)
     ASSERT_TRUE(stopped.result && stopped.result->ok());
     ASSERT_TRUE(stopped.result->value().has_value());
     EXPECT_EQ(stopped.result->value()->text, "hello");
-    EXPECT_EQ(session->phase(), DictationPhase::idle);
+    EXPECT_EQ(session->phase(), DictationPhase::Idle);
 }
 
 TEST_F(RecordingSessionTest, CancelWhileTheMicrophoneIsRequestedReleasesTheLateStream)
@@ -103,14 +103,14 @@ TEST_F(RecordingSessionTest, CancelWhileTheMicrophoneIsRequestedReleasesTheLateS
     Outcome<Done> started;
     session->start(started.callback());
     session->cancel();
-    EXPECT_EQ(session->phase(), DictationPhase::idle);
+    EXPECT_EQ(session->phase(), DictationPhase::Idle);
 
     microphone.grant();
     settle();
     EXPECT_EQ(microphone.liveStreams(), 0);
     ASSERT_TRUE(started.result);
     EXPECT_TRUE(started.result->ok()) << "start completes normally";
-    EXPECT_EQ(session->phase(), DictationPhase::idle);
+    EXPECT_EQ(session->phase(), DictationPhase::Idle);
     time->advance(1s);
     EXPECT_TRUE(ticks.empty()) << "no recording began";
 }
@@ -126,7 +126,7 @@ TEST_F(RecordingSessionTest, RefusedMicrophoneFailsStartAndReturnsToIdle)
     EXPECT_TRUE(std::holds_alternative<NotAllowedError>(started.result->error()));
     EXPECT_EQ(userMessage(started.result->error()),
         "Microphone access was denied. Allow it in your browser or system settings.");
-    EXPECT_EQ(session->phase(), DictationPhase::idle);
+    EXPECT_EQ(session->phase(), DictationPhase::Idle);
 }
 
 TEST_F(RecordingSessionTest, RecordingWithoutAudioIsNeverSent)
@@ -137,7 +137,7 @@ TEST_F(RecordingSessionTest, RecordingWithoutAudioIsNeverSent)
     ASSERT_TRUE(stopped.result && stopped.result->ok());
     EXPECT_FALSE(stopped.result->value().has_value());
     EXPECT_TRUE(service.clips.empty());
-    EXPECT_EQ(session->phase(), DictationPhase::idle);
+    EXPECT_EQ(session->phase(), DictationPhase::Idle);
     EXPECT_EQ(microphone.liveStreams(), 0);
 }
 
@@ -150,7 +150,7 @@ TEST_F(RecordingSessionTest, CancelDuringTranscriptionDropsItsResultAndAllowsANe
         ASSERT_EQ(service.pending.size(), 1U);
 
         session->cancel();
-        EXPECT_EQ(session->phase(), DictationPhase::idle);
+        EXPECT_EQ(session->phase(), DictationPhase::Idle);
         auto next = record();
         if (serviceFails)
             service.answer(err(apiError(QStringLiteral("busy"), 503)));
@@ -160,7 +160,7 @@ TEST_F(RecordingSessionTest, CancelDuringTranscriptionDropsItsResultAndAllowsANe
 
         ASSERT_TRUE(stopped.result && stopped.result->ok());
         EXPECT_FALSE(stopped.result->value().has_value());
-        EXPECT_EQ(session->phase(), DictationPhase::recording) << "the new cycle is untouched";
+        EXPECT_EQ(session->phase(), DictationPhase::Recording) << "the new cycle is untouched";
         EXPECT_EQ(microphone.liveStreams(), 1);
         session->cancel();
     }
@@ -203,7 +203,7 @@ TEST_F(RecordingSessionTest, TranscriptionFailureIsPassedOn)
     ASSERT_TRUE(stopped.result);
     ASSERT_FALSE(stopped.result->ok());
     EXPECT_EQ(std::get<ApiError>(stopped.result->error()).code, "quota_exceeded");
-    EXPECT_EQ(session->phase(), DictationPhase::idle);
+    EXPECT_EQ(session->phase(), DictationPhase::Idle);
 }
 
 TEST_F(RecordingSessionTest, LimitIsReportedOnceWhileTicksGoOn)
@@ -228,12 +228,12 @@ TEST_F(RecordingSessionTest, StopWhileTheMicrophoneIsRequestedYieldsNoneAndRelea
     auto stopped = stop();
     ASSERT_TRUE(stopped.result && stopped.result->ok());
     EXPECT_FALSE(stopped.result->value().has_value());
-    EXPECT_EQ(session->phase(), DictationPhase::idle);
+    EXPECT_EQ(session->phase(), DictationPhase::Idle);
 
     microphone.grant();
     settle();
     EXPECT_EQ(microphone.liveStreams(), 0);
-    EXPECT_EQ(session->phase(), DictationPhase::idle);
+    EXPECT_EQ(session->phase(), DictationPhase::Idle);
 }
 
 TEST_F(RecordingSessionTest, LostDeviceReleasesTheMicrophoneAndStopSendsWhatWasHeard)
@@ -244,7 +244,7 @@ TEST_F(RecordingSessionTest, LostDeviceReleasesTheMicrophoneAndStopSendsWhatWasH
     settle();
     EXPECT_EQ(microphone.liveStreams(), 0);
     EXPECT_EQ(time->runningTimers(), 0);
-    EXPECT_EQ(session->phase(), DictationPhase::recording) << "until the caller stops";
+    EXPECT_EQ(session->phase(), DictationPhase::Recording) << "until the caller stops";
 
     auto stopped = stop();
     ASSERT_EQ(service.clips.size(), 1U);

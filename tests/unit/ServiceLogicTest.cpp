@@ -44,29 +44,29 @@ struct CleanUpCase {
 TEST(ServiceCleanUpTest, TurnsRecognisedWordsIntoText)
 {
     const std::vector<CleanUpCase> cases {
-        { "fillers go, sentence capitalised", words({ "um so uh we ship on friday er" }), Tone::neutral, {},
+        { "fillers go, sentence capitalised", words({ "um so uh we ship on friday er" }), Tone::Neutral, {},
             "So we ship on friday." },
-        { "only fillers", words({ "um uh", "hmm" }), Tone::neutral, {}, "" },
-        { "nothing", {}, Tone::formal, {}, "" },
+        { "only fillers", words({ "um uh", "hmm" }), Tone::Neutral, {}, "" },
+        { "nothing", {}, Tone::Formal, {}, "" },
         { "pauses make sentences, questions get their mark",
-            words({ "i think it's ready", "can you check it", "what's next" }), Tone::neutral, {},
+            words({ "i think it's ready", "can you check it", "what's next" }), Tone::Neutral, {},
             "I think it's ready. Can you check it? What's next?" },
-        { "neutral keeps the words", words({ "i'm sure we do not need it" }), Tone::neutral, {},
+        { "neutral keeps the words", words({ "i'm sure we do not need it" }), Tone::Neutral, {},
             "I'm sure we do not need it." },
-        { "formal expands contractions", words({ "i'm sure we don't need it and it's fine" }), Tone::formal, {},
+        { "formal expands contractions", words({ "i'm sure we don't need it and it's fine" }), Tone::Formal, {},
             "I am sure we do not need it and it is fine." },
-        { "formal knows can't and won't", words({ "we can't and won't" }), Tone::formal, {},
+        { "formal knows can't and won't", words({ "we can't and won't" }), Tone::Formal, {},
             "We cannot and will not." },
-        { "casual contracts the common pairs", words({ "i am sure we do not need it and it is fine" }), Tone::casual,
+        { "casual contracts the common pairs", words({ "i am sure we do not need it and it is fine" }), Tone::Casual,
             {}, "I'm sure we don't need it and it's fine." },
-        { "casual leaves i have alone", words({ "i have a car" }), Tone::casual, {}, "I have a car." },
-        { "dictionary spells terms as written", words({ "deploy to kubernetes with github actions" }), Tone::neutral,
+        { "casual leaves i have alone", words({ "i have a car" }), Tone::Casual, {}, "I have a car." },
+        { "dictionary spells terms as written", words({ "deploy to kubernetes with github actions" }), Tone::Neutral,
             { "Kubernetes", "GitHub Actions" }, "Deploy to Kubernetes with GitHub Actions." },
-        { "dictionary wins at the sentence start", words({ "iphone sales grew" }), Tone::neutral, { "iPhone" },
+        { "dictionary wins at the sentence start", words({ "iphone sales grew" }), Tone::Neutral, { "iPhone" },
             "iPhone sales grew." },
-        { "longer terms first", words({ "we flew to new york city" }), Tone::neutral, { "New York", "New York City" },
+        { "longer terms first", words({ "we flew to new york city" }), Tone::Neutral, { "New York", "New York City" },
             "We flew to New York City." },
-        { "partial words do not match", words({ "the cathedral" }), Tone::neutral, { "Cat" }, "The cathedral." },
+        { "partial words do not match", words({ "the cathedral" }), Tone::Neutral, { "Cat" }, "The cathedral." },
     };
     for (const CleanUpCase &c : cases)
         EXPECT_EQ(cleanUp(c.transcript, c.tone, c.dictionary), c.expected) << c.name;
@@ -76,7 +76,7 @@ TEST(ServiceCleanUpTest, CountsWordsAndKnowsTheTones)
 {
     EXPECT_EQ(countWords("I'm sure.  It works? "), 4);
     EXPECT_EQ(countWords(""), 0);
-    EXPECT_EQ(toneFromName("formal"), Tone::formal);
+    EXPECT_EQ(toneFromName("formal"), Tone::Formal);
     EXPECT_EQ(toneFromName("Formal"), std::nullopt);
 }
 
@@ -124,11 +124,11 @@ TEST(ServiceLogTest, ControlCharactersFromOutsideCannotForgeALine)
 {
     using parlora::service::LogLevel;
     using parlora::service::logLine;
-    EXPECT_EQ(logLine(LogLevel::info, "GET /v1/history 200"), "parlora-service info: GET /v1/history 200");
-    EXPECT_EQ(logLine(LogLevel::warning, "GET /a\nparlora-service info: forged\r\x1b[2J\x7f"),
+    EXPECT_EQ(logLine(LogLevel::Info, "GET /v1/history 200"), "parlora-service info: GET /v1/history 200");
+    EXPECT_EQ(logLine(LogLevel::Warning, "GET /a\nparlora-service info: forged\r\x1b[2J\x7f"),
         "parlora-service warning: GET /a\\x0aparlora-service info: forged\\x0d\\x1b[2J\\x7f");
     // UTF-8 passes as it is.
-    EXPECT_EQ(logLine(LogLevel::error, "caf\xc3\xa9"), "parlora-service error: caf\xc3\xa9");
+    EXPECT_EQ(logLine(LogLevel::Error, "caf\xc3\xa9"), "parlora-service error: caf\xc3\xa9");
 }
 
 TEST(ServiceSignInThrottleTest, WaitsDoubleAfterAFewFailuresAndASuccessForgetsThem)

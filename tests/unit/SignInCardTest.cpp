@@ -1,4 +1,4 @@
-#include "ui/main/SignInCard.h"
+#include "ui/main/signin/SignInCard.h"
 
 #include "tests/support/Await.h"
 #include "tests/support/FakeDesktopAdapter.h"
@@ -54,14 +54,14 @@ TEST(SignInFieldsTest, EmptyFieldsAndShortNewPasswordsStopTheSubmission)
         std::optional<Field> stops;
     };
     const Case cases[] = {
-        { SignInMode::login, "", "secret", Field::email },
-        { SignInMode::login, "nope", "secret", Field::email },
-        { SignInMode::login, "ada@example.com", "", Field::password },
-        { SignInMode::registerAccount, "ada@example.com", "", Field::password },
-        { SignInMode::login, "ada@example.com", "1234567", std::nullopt },
-        { SignInMode::registerAccount, "ada@example.com", "1234567", Field::password },
-        { SignInMode::registerAccount, "ada@example.com", "12345678", std::nullopt },
-        { SignInMode::login, "ada@example.com", " ", std::nullopt },
+        { SignInMode::Login, "", "secret", Field::Email },
+        { SignInMode::Login, "nope", "secret", Field::Email },
+        { SignInMode::Login, "ada@example.com", "", Field::Password },
+        { SignInMode::RegisterAccount, "ada@example.com", "", Field::Password },
+        { SignInMode::Login, "ada@example.com", "1234567", std::nullopt },
+        { SignInMode::RegisterAccount, "ada@example.com", "1234567", Field::Password },
+        { SignInMode::RegisterAccount, "ada@example.com", "12345678", std::nullopt },
+        { SignInMode::Login, "ada@example.com", " ", std::nullopt },
     };
     for (const auto &c : cases) {
         const auto problem = checkSignInFields(c.mode, c.email, c.password);
@@ -107,7 +107,7 @@ protected:
 TEST_F(SignInCardTest, ASevenCharacterPasswordCreatesNoAccountButSignsIn)
 {
     card.switchMode();
-    ASSERT_EQ(card.mode(), SignInMode::registerAccount);
+    ASSERT_EQ(card.mode(), SignInMode::RegisterAccount);
     fill("ada@example.com", "1234567");
 
     card.submit();

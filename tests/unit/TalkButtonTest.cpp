@@ -29,7 +29,7 @@ protected:
         answers["POST /v1/transcribe"] = TestResponse::json(200, R"({"text":"Hello","word_count":1})");
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setInitialProperties({ { "screen", QVariant::fromValue<QObject *>(&screen) } });
-        view.setSource(QUrl(QStringLiteral("qrc:/parlora/ui/main/TalkButton.qml")));
+        view.setSource(QUrl(QStringLiteral("qrc:/parlora/ui/main/record/TalkButton.qml")));
         ASSERT_EQ(view.status(), QQuickView::Ready) << view.errors().value(0).toString().toStdString();
         view.resize(240, 200);
         view.show();
@@ -93,7 +93,7 @@ TEST_F(TalkButtonTest, AHoldInAScrollingPageLastsUntilTheReleaseWhenThePointerMo
 {
     // The button as the window holds it: inside a page that scrolls.
     QQmlComponent component(view.engine());
-    component.setData("import QtQuick\nimport \"qrc:/parlora/ui/main\"\n"
+    component.setData("import QtQuick\nimport \"qrc:/parlora/ui/main/record\"\n"
                       "Flickable { width: 240; height: 200; contentHeight: 2000; required property QtObject talk\n"
                       "TalkButton { width: 240; screen: parent.parent.talk } }",
         QUrl(QStringLiteral("qrc:/parlora/ui/test.qml")));

@@ -2,6 +2,7 @@
 import QtQuick
 import Parlora.Main as Logic
 import "main"
+import "main/controls"
 
 Rectangle {
     id: page
@@ -67,7 +68,7 @@ Rectangle {
             visible: page.view !== Logic.MainShell.Nothing
 
             // The signed-in view holds its own, below its header.
-            UpdateBannerView {
+            UpdateBanner {
                 width: parent.width
                 model: page.view === Logic.MainShell.SignedOut ? page.shell.updateBanner : null
             }
@@ -79,15 +80,11 @@ Rectangle {
                 width: parent.width
 
                 function show() {
-                    const files = new Map([[Logic.MainShell.SignedIn, "main/SignedInView.qml"],
-                        [Logic.MainShell.SignedOut, "main/SignInCardView.qml"],
-                        [Logic.MainShell.Document, "main/DocumentView.qml"]])
-                    if (!files.has(page.view)) {
-                        source = ""
-                        return
-                    }
                     // The shell makes the card and the document afresh for each showing.
-                    setSource(files.get(page.view), { shell: page.shell })
+                    if (page.view === Logic.MainShell.Nothing)
+                        source = ""
+                    else
+                        setSource("main/" + page.shell.viewFile, { shell: page.shell })
                 }
             }
 

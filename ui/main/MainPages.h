@@ -5,21 +5,10 @@
 
 namespace parlora::main_pages {
 
-// Tabs of the signed-in view, in the order shown.
+// The tabs of the signed-in view (their order and labels are in Screens.cpp).
 inline const QString record = QStringLiteral("record");
 inline const QString history = QStringLiteral("history");
 inline const QString dictionary = QStringLiteral("dictionary");
-inline const QStringList tabs { record, history, dictionary };
-
-// The label of a tab's button.
-inline QString tabLabel(const QString &tab)
-{
-    if (tab == record)
-        return QStringLiteral("Record");
-    if (tab == history)
-        return QStringLiteral("History");
-    return QStringLiteral("Dictionary");
-}
 
 // Pages that replace the tab view or the sign-in card; none is the empty text.
 inline const QString terms = QStringLiteral("terms");

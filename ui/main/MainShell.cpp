@@ -7,7 +7,6 @@
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/core/settings/SettingsStore.h"
 #include "ui/main/DesktopAdapter.h"
-#include "ui/main/Footer.h"
 #include "ui/main/Logging.h"
 #include "ui/main/Screens.h"
 
@@ -51,16 +50,21 @@ void MainShell::start()
 MainShell::View MainShell::view() const
 {
     switch (currentView()) {
-    case MainView::nothing:
+    case MainView::Nothing:
         return View::Nothing;
-    case MainView::document:
+    case MainView::Document:
         return View::Document;
-    case MainView::signedIn:
+    case MainView::SignedIn:
         return View::SignedIn;
-    case MainView::signedOut:
+    case MainView::SignedOut:
         break;
     }
     return View::SignedOut;
+}
+
+QString MainShell::viewFile() const
+{
+    return viewFileOf(currentView());
 }
 
 MainView MainShell::currentView() const
@@ -70,15 +74,16 @@ MainView MainShell::currentView() const
 
 bool MainShell::privacySettingsShown() const
 {
-    return currentView() == MainView::signedIn && m_openPage == main_pages::privacySettings;
+    return currentView() == MainView::SignedIn && m_openPage == main_pages::privacySettings;
 }
 
-QVariantList MainShell::tabs()
+QList<Option> MainShell::tabs()
 {
-    QVariantList tabs;
-    for (const QString &tab : main_pages::tabs)
-        tabs.append(
-            QVariantMap { { QStringLiteral("id"), tab }, { QStringLiteral("label"), main_pages::tabLabel(tab) } });
+    QList<Option> tabs;
+    for (const Screen &screen : screens()) {
+        if (!screen.tabLabel.isEmpty())
+            tabs.append({ screen.name, screen.tabLabel });
+    }
     return tabs;
 }
 
@@ -87,12 +92,9 @@ QString MainShell::footerNotice()
     return parlora::footerNotice();
 }
 
-QVariantList MainShell::footerLinks() const
+QList<PageLink> MainShell::footerLinks() const
 {
-    QVariantList links;
-    for (const PageLink &link : parlora::footerLinks(signedIn()))
-        links.append(QVariantMap { { QStringLiteral("label"), link.label }, { QStringLiteral("page"), link.page } });
-    return links;
+    return parlora::footerLinks(signedIn());
 }
 
 void MainShell::showPage(const QString &page)
@@ -100,14 +102,14 @@ void MainShell::showPage(const QString &page)
     if (!page.isEmpty() && page != main_pages::privacySettings && !main_pages::documents.contains(page))
         return;
     m_openPage = page;
-    replaceDocumentPage();
+    replaceDocumentView();
     update();
     emit scrollToTop();
 }
 
 void MainShell::selectTab(const QString &tab)
 {
-    if (!main_pages::tabs.contains(tab))
+    if (!tabNames().contains(tab))
         return;
     m_selectedTab = tab;
     showPage({});
@@ -158,7 +160,7 @@ void MainShell::setToken(std::optional<QString> token)
 
 void MainShell::update()
 {
-    if ((currentView() == MainView::signedOut) != bool(m_signInCard))
+    if ((currentView() == MainView::SignedOut) != bool(m_signInCard))
         replaceSignInCard();
     if (screenName() != m_screenName)
         replaceScreen();
@@ -173,16 +175,22 @@ void MainShell::replaceSignInCard()
     if (m_signInCard)
         m_signInCard->deleteLater();
     m_signInCard = nullptr;
-    if (currentView() != MainView::signedOut)
+    if (currentView() != MainView::SignedOut)
         return;
     m_signInCard = new SignInCard({ m_transport, m_baseUrl, [this](const QString &token) { signIn(token); } }, this);
 }
 
 QString MainShell::screenName() const
 {
-    if (currentView() != MainView::signedIn)
+    if (currentView() != MainView::SignedIn)
         return {};
     return privacySettingsShown() ? main_pages::privacySettings : m_selectedTab;
+}
+
+QString MainShell::screenView() const
+{
+    const Screen *screen = findScreen(m_screenName);
+    return screen ? screen->view : QString();
 }
 
 void MainShell::replaceScreen()
@@ -196,16 +204,16 @@ void MainShell::replaceScreen()
         return;
     const ScreenContext context { m_client, m_token->has_value() ? accountKey(**m_token) : QString(), m_adapter,
         [this] { signOut(); }, [this](const QString &page) { showPage(page); }, m_transcriber, m_deletions };
-    m_screen = createScreen(m_screenName, context, this);
+    m_screen = findScreen(m_screenName)->create(context, this);
 }
 
-void MainShell::replaceDocumentPage()
+void MainShell::replaceDocumentView()
 {
-    if (m_documentPage)
-        m_documentPage->deleteLater();
-    m_documentPage = nullptr;
-    if (currentView() == MainView::document)
-        m_documentPage = new DocumentPage(m_openPage, this);
+    if (m_documentView)
+        m_documentView->deleteLater();
+    m_documentView = nullptr;
+    if (currentView() == MainView::Document)
+        m_documentView = new DocumentView(m_openPage, this);
 }
 
 void MainShell::replaceUpdateBanner()
@@ -214,7 +222,7 @@ void MainShell::replaceUpdateBanner()
         m_updateBanner->deleteLater();
     m_updateBanner = nullptr;
     m_bannerView = currentView();
-    if (m_bannerView == MainView::signedIn || m_bannerView == MainView::signedOut)
+    if (m_bannerView == MainView::SignedIn || m_bannerView == MainView::SignedOut)
         m_updateBanner = new UpdateBanner(m_adapter.updates(), this);
 }
 

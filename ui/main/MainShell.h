@@ -1,17 +1,19 @@
 #pragma once
 
 #include "ui/core/service/ServiceClient.h"
+#include "ui/main/Footer.h"
 #include "ui/main/MainPages.h"
-#include "ui/main/SignInCard.h"
+#include "ui/main/Option.h"
 #include "ui/main/UpdateBanner.h"
 #include "ui/main/ViewChoice.h"
-#include "ui/main/documents/DocumentPage.h"
+#include "ui/main/documents/DocumentView.h"
 #include "ui/main/privacy/Deletions.h"
 #include "ui/main/record/ClipTranscriber.h"
+#include "ui/main/signin/SignInCard.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -34,19 +36,20 @@ class MainShell : public QObject
     Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY stateChanged)
     Q_PROPERTY(QString openPage READ openPage NOTIFY stateChanged)
     Q_PROPERTY(bool privacySettingsShown READ privacySettingsShown NOTIFY stateChanged)
-    // Each: {id, label}, in the order shown.
-    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+    // Each tab's id and label, in the order shown.
+    Q_PROPERTY(QList<parlora::Option> tabs READ tabs CONSTANT)
     Q_PROPERTY(QString footerNotice READ footerNotice CONSTANT)
-    // Each: {label, page}.
-    Q_PROPERTY(QVariantList footerLinks READ footerLinks NOTIFY stateChanged)
+    Q_PROPERTY(QList<parlora::PageLink> footerLinks READ footerLinks NOTIFY stateChanged)
     // Made afresh each time the signed-out view shows it; null in the other views.
     Q_PROPERTY(parlora::SignInCard *signInCard READ signInCard NOTIFY stateChanged)
-    // The signed-in view's screen: a tab id or `privacy-settings`; empty in the other views.
-    Q_PROPERTY(QString screenName READ screenName NOTIFY stateChanged)
+    // The QML view of what the window shows, under ui/assets/main/; empty while it shows nothing.
+    Q_PROPERTY(QString viewFile READ viewFile NOTIFY stateChanged)
+    // The signed-in view's screen: its QML view, under ui/assets/main/; empty in the other views.
+    Q_PROPERTY(QString screenView READ screenView NOTIFY stateChanged)
     // Its view-model, made afresh each time the screen is shown; null while it has none.
     Q_PROPERTY(QObject *screen READ screen NOTIFY stateChanged)
     // The open document; null in the other views.
-    Q_PROPERTY(parlora::DocumentPage *documentPage READ documentPage NOTIFY stateChanged)
+    Q_PROPERTY(parlora::DocumentView *documentView READ documentView NOTIFY stateChanged)
     // Made afresh with each signed-in or signed-out view; null on document pages.
     Q_PROPERTY(parlora::UpdateBanner *updateBanner READ updateBanner NOTIFY stateChanged)
 
@@ -64,18 +67,19 @@ public:
     void start();
 
     View view() const;
+    QString viewFile() const;
     MainView currentView() const;
     bool signedIn() const { return m_token->has_value(); }
     QString selectedTab() const { return m_selectedTab; }
     QString openPage() const { return m_openPage; }
     bool privacySettingsShown() const;
-    static QVariantList tabs();
+    static QList<Option> tabs();
     static QString footerNotice();
-    QVariantList footerLinks() const;
+    QList<PageLink> footerLinks() const;
     SignInCard *signInCard() const { return m_signInCard; }
-    DocumentPage *documentPage() const { return m_documentPage; }
+    DocumentView *documentView() const { return m_documentView; }
     UpdateBanner *updateBanner() const { return m_updateBanner; }
-    QString screenName() const;
+    QString screenView() const;
     QObject *screen() const { return m_screen; }
 
     // For the current token; replaced whenever the token changes.
@@ -104,9 +108,11 @@ private:
     // Rebuilds the screens that the new state shows afresh, then tells the views.
     void update();
     void replaceSignInCard();
-    void replaceDocumentPage();
+    void replaceDocumentView();
     void replaceUpdateBanner();
     void replaceScreen();
+    // A tab id or `privacy-settings` in the signed-in view; empty in the other views.
+    QString screenName() const;
     SettingsStore &store() const;
 
     DesktopAdapter &m_adapter;
@@ -119,9 +125,9 @@ private:
     QString m_openPage;
     ServiceClient m_client;
     QPointer<SignInCard> m_signInCard;
-    QPointer<DocumentPage> m_documentPage;
+    QPointer<DocumentView> m_documentView;
     QPointer<UpdateBanner> m_updateBanner;
-    MainView m_bannerView = MainView::nothing;
+    MainView m_bannerView = MainView::Nothing;
     QString m_screenName;
     QPointer<QObject> m_screen;
     ClipTranscriber m_transcriber;

@@ -2,8 +2,10 @@
 
 #include "ui/core/service/ServiceClient.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,8 +32,25 @@ struct ScreenContext {
     Deletions &deletions;
 };
 
-// The view-model of the screen named `screen` (a tab id, or `privacy-settings`), owned by
-// `parent`; null for a name that is no screen.
-QObject *createScreen(const QString &screen, const ScreenContext &context, QObject *parent);
+// A screen of the signed-in view: the one place that names it.
+struct Screen {
+    // A tab id, or a page id for a screen that replaces the tabs' content.
+    QString name;
+    // Its tab's button; empty for a screen that is no tab.
+    QString tabLabel;
+    // Its QML view, under ui/assets/main/.
+    QString view;
+    // Its view-model, owned by `parent`.
+    std::function<QObject *(const ScreenContext &context, QObject *parent)> create;
+};
+
+// Every screen, the tabs in the order shown.
+const QList<Screen> &screens();
+
+// Null for a name that is no screen.
+const Screen *findScreen(const QString &name);
+
+// The tabs' ids, in the order shown.
+QStringList tabNames();
 
 } // namespace parlora

@@ -41,31 +41,31 @@ void DictationController::setShortcut(const QString &accelerator, std::function<
 void DictationController::onShortcut(KeyState state)
 {
     const auto action = state == KeyState::Pressed ? m_gestures.pressed(m_phase) : m_gestures.released(m_phase);
-    if (action == GestureTracker::Action::start)
+    if (action == GestureTracker::Action::Start)
         begin();
-    else if (action == GestureTracker::Action::stop)
+    else if (action == GestureTracker::Action::Stop)
         stop();
 }
 
 void DictationController::perform(DictationAction action)
 {
     qCInfo(lcPill) << "dictation action:" << dictationActionName(action);
-    const bool idle = m_phase == DictationPhase::idle;
+    const bool idle = m_phase == DictationPhase::Idle;
     switch (action) {
-    case DictationAction::start:
+    case DictationAction::Start:
         if (idle)
             begin();
         break;
-    case DictationAction::stop:
+    case DictationAction::Stop:
         stop();
         break;
-    case DictationAction::toggle:
+    case DictationAction::Toggle:
         if (idle)
             begin();
         else
             stop();
         break;
-    case DictationAction::cancel:
+    case DictationAction::Cancel:
         cancel();
         break;
     }
@@ -73,7 +73,7 @@ void DictationController::perform(DictationAction action)
 
 void DictationController::begin()
 {
-    m_phase = DictationPhase::recording;
+    m_phase = DictationPhase::Recording;
     m_display.keepShowing();
     m_startRun = std::make_shared<StartRun>();
     startSteps(m_startRun);
@@ -85,7 +85,7 @@ void DictationController::startSteps(const std::shared_ptr<StartRun> &run)
     const std::optional<SignedIn> signedIn = m_getApi();
     if (!signedIn) {
         m_host.show(ignore);
-        finish(PillStatus::of(PillStatus::Kind::signed_out));
+        finish(PillStatus::of(PillStatus::Kind::SignedOut));
         m_host.openMain();
         run->resolve(false);
         return;
@@ -127,7 +127,7 @@ SessionOptions DictationController::sessionOptions(const SignedIn &session, cons
         });
     };
     result.onTick = [this, made](int seconds) {
-        if (isCurrent(*made) && m_phase == DictationPhase::recording)
+        if (isCurrent(*made) && m_phase == DictationPhase::Recording)
             m_display.show(PillStatus::listening(seconds));
     };
     result.onLimit = [this, made] {
@@ -163,13 +163,13 @@ void DictationController::record(const SessionRef &session, const std::shared_pt
 
 void DictationController::stop()
 {
-    if (m_phase != DictationPhase::recording || !m_startRun)
+    if (m_phase != DictationPhase::Recording || !m_startRun)
         return;
-    m_phase = DictationPhase::transcribing;
+    m_phase = DictationPhase::Transcribing;
     m_startRun->then(whenAlive(this, [this, session = SessionRef(m_session.get())](bool began) {
         if (!began || !isCurrent(session))
             return;
-        m_display.show(PillStatus::of(PillStatus::Kind::working));
+        m_display.show(PillStatus::of(PillStatus::Kind::Working));
         session->stop(whenAlive(this, [this, session](Result<StopResult, Error> result) {
             if (!isCurrent(session))
                 return;
@@ -179,7 +179,7 @@ void DictationController::stop()
             }
             const StopResult &transcription = result.value();
             if (!transcription || transcription->text.isEmpty()) {
-                finish(PillStatus::of(PillStatus::Kind::no_speech));
+                finish(PillStatus::of(PillStatus::Kind::NoSpeech));
                 return;
             }
             paste(session, transcription->text);
@@ -192,17 +192,17 @@ void DictationController::paste(const SessionRef &session, const QString &text)
     const auto settle = [this, session](const PillStatus &status) {
         if (isCurrent(session))
             finish(status);
-        else if (m_phase == DictationPhase::idle) // cancelled meanwhile: the pill stays hidden
+        else if (m_phase == DictationPhase::Idle) // cancelled meanwhile: the pill stays hidden
             m_display.show(status);
     };
     m_host.paste(text, whenAlive(this, [this, text, settle](const Result<Done, PasteFailure> &pasted) {
         if (pasted.ok()) {
-            settle(PillStatus::of(PillStatus::Kind::inserted));
+            settle(PillStatus::of(PillStatus::Kind::Inserted));
             return;
         }
         m_host.copy(text, whenAlive(this, [failure = pasted.error(), settle](const Result<Done, HostError> &copied) {
             // Only a missing permission has a sentence of its own: it says what to allow.
-            if (failure.error.kind == HostError::Kind::permission_needed)
+            if (failure.error.kind == HostError::Kind::PermissionNeeded)
                 settle(PillStatus::error(failure.error.message));
             else if (!copied)
                 settle(PillStatus::error(userMessage(Failure { copied.error().message })));
@@ -214,20 +214,20 @@ void DictationController::paste(const SessionRef &session, const QString &text)
 
 void DictationController::cancel()
 {
-    if (m_phase == DictationPhase::idle)
+    if (m_phase == DictationPhase::Idle)
         return;
     qCInfo(lcPill) << "dictation cancelled";
     if (m_session)
         m_session->cancel();
     setSession(nullptr);
-    m_phase = DictationPhase::idle;
+    m_phase = DictationPhase::Idle;
     m_cancelKey.release();
     m_display.hideNow();
 }
 
 void DictationController::finish(const PillStatus &status)
 {
-    m_phase = DictationPhase::idle;
+    m_phase = DictationPhase::Idle;
     setSession(nullptr);
     m_cancelKey.release();
     m_display.settle(status);
@@ -236,7 +236,7 @@ void DictationController::finish(const PillStatus &status)
 void DictationController::fail(const Error &error)
 {
     if (isUnauthorized(error)) {
-        finish(PillStatus::of(PillStatus::Kind::signed_out));
+        finish(PillStatus::of(PillStatus::Kind::SignedOut));
         m_host.announceSessionExpired(m_account);
         m_host.openMain();
         return;

@@ -98,7 +98,7 @@ private:
     CancelKey m_cancelKey;
     DictationShortcut m_shortcut;
 
-    DictationPhase m_phase = DictationPhase::idle;
+    DictationPhase m_phase = DictationPhase::Idle;
     std::unique_ptr<RecordingSession> m_session;
     std::shared_ptr<StartRun> m_startRun;
     // The account of the latest dictation: a token it finds expired signs out that session only.

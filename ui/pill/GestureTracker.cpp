@@ -22,19 +22,19 @@ GestureTracker::GestureTracker(Clock clock) : m_clock(clock ? std::move(clock) :
 
 GestureTracker::Action GestureTracker::pressed(DictationPhase phase)
 {
-    if (phase == DictationPhase::idle) {
+    if (phase == DictationPhase::Idle) {
         m_pressedAt = m_clock();
-        return Action::start;
+        return Action::Start;
     }
     m_pressedAt.reset();
-    return phase == DictationPhase::recording ? Action::stop : Action::none;
+    return phase == DictationPhase::Recording ? Action::Stop : Action::None;
 }
 
 GestureTracker::Action GestureTracker::released(DictationPhase phase)
 {
     const bool hold = m_pressedAt && m_clock() - *m_pressedAt >= holdMilliseconds;
     m_pressedAt.reset();
-    return hold && phase == DictationPhase::recording ? Action::stop : Action::none;
+    return hold && phase == DictationPhase::Recording ? Action::Stop : Action::None;
 }
 
 } // namespace parlora

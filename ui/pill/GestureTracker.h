@@ -15,7 +15,7 @@ namespace parlora {
 class GestureTracker
 {
 public:
-    enum class Action { none, start, stop };
+    enum class Action { None, Start, Stop };
     using Clock = std::function<qint64()>; // milliseconds
 
     static constexpr qint64 holdMilliseconds = 300;

@@ -11,11 +11,11 @@ QString copiedText(PasteChord chord, bool mac)
     if (mac)
         return QStringLiteral("Copied \u2014 press Cmd+V");
     switch (chord) {
-    case PasteChord::ctrlV:
+    case PasteChord::CtrlV:
         return QStringLiteral("Copied \u2014 press Ctrl+V");
-    case PasteChord::ctrlShiftV:
+    case PasteChord::CtrlShiftV:
         return QStringLiteral("Copied \u2014 press Ctrl+Shift+V");
-    case PasteChord::shiftInsert:
+    case PasteChord::ShiftInsert:
         return QStringLiteral("Copied \u2014 press Shift+Insert");
     }
     Q_UNREACHABLE();
@@ -26,20 +26,20 @@ QString copiedText(PasteChord chord, bool mac)
 QString statusText(const PillStatus &status, bool mac)
 {
     switch (status.kind) {
-    case PillStatus::Kind::listening:
+    case PillStatus::Kind::Listening:
         return QStringLiteral("Listening ") + formatElapsed(status.elapsedSeconds)
             + QStringLiteral(" \u00b7 release or tap to finish");
-    case PillStatus::Kind::working:
+    case PillStatus::Kind::Working:
         return QStringLiteral("Working\u2026");
-    case PillStatus::Kind::inserted:
+    case PillStatus::Kind::Inserted:
         return QStringLiteral("Inserted \u2713");
-    case PillStatus::Kind::copied:
+    case PillStatus::Kind::Copied:
         return copiedText(status.chord, mac);
-    case PillStatus::Kind::no_speech:
+    case PillStatus::Kind::NoSpeech:
         return QStringLiteral("No speech detected");
-    case PillStatus::Kind::signed_out:
+    case PillStatus::Kind::SignedOut:
         return QStringLiteral("Sign in to Parlora first");
-    case PillStatus::Kind::error:
+    case PillStatus::Kind::Failed:
         return status.message;
     }
     Q_UNREACHABLE();
@@ -48,16 +48,16 @@ QString statusText(const PillStatus &status, bool mac)
 std::optional<std::chrono::milliseconds> hideDelay(const PillStatus &status)
 {
     switch (status.kind) {
-    case PillStatus::Kind::listening:
-    case PillStatus::Kind::working:
+    case PillStatus::Kind::Listening:
+    case PillStatus::Kind::Working:
         return std::nullopt;
-    case PillStatus::Kind::inserted:
+    case PillStatus::Kind::Inserted:
         return 1000ms;
-    case PillStatus::Kind::copied:
+    case PillStatus::Kind::Copied:
         return 3000ms;
-    case PillStatus::Kind::no_speech:
-    case PillStatus::Kind::signed_out:
-    case PillStatus::Kind::error:
+    case PillStatus::Kind::NoSpeech:
+    case PillStatus::Kind::SignedOut:
+    case PillStatus::Kind::Failed:
         return 4000ms;
     }
     Q_UNREACHABLE();

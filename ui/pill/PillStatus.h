@@ -12,16 +12,16 @@ namespace parlora {
 
 // What the pill shows.
 struct PillStatus {
-    enum class Kind { listening, working, inserted, copied, no_speech, signed_out, error };
+    enum class Kind { Listening, Working, Inserted, Copied, NoSpeech, SignedOut, Failed };
 
-    Kind kind = Kind::working;
+    Kind kind = Kind::Working;
     qint64 elapsedSeconds = 0; // Listening only
-    QString message; // Error only
-    PasteChord chord = PasteChord::ctrlV; // Copied only: the keys that paste it by hand
+    QString message; // Failed only
+    PasteChord chord = PasteChord::CtrlV; // Copied only: the keys that paste it by hand
 
-    static PillStatus listening(qint64 seconds) { return { Kind::listening, seconds, {} }; }
-    static PillStatus error(QString text) { return { Kind::error, 0, std::move(text) }; }
-    static PillStatus copied(PasteChord chord) { return { Kind::copied, 0, {}, chord }; }
+    static PillStatus listening(qint64 seconds) { return { Kind::Listening, seconds, {} }; }
+    static PillStatus error(QString text) { return { Kind::Failed, 0, std::move(text) }; }
+    static PillStatus copied(PasteChord chord) { return { Kind::Copied, 0, {}, chord }; }
     static PillStatus of(Kind kind) { return { kind, 0, {} }; }
 
     bool operator==(const PillStatus &) const = default;

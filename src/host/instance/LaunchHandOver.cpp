@@ -41,24 +41,24 @@ HandOver handOverLaunch(const QString &socketPath, const QByteArray &message, st
     if (!address || !socket.valid()
         || ::setsockopt(socket.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) != 0) {
         qCWarning(lcInstance) << "cannot reach" << socketPath << std::strerror(errno);
-        return HandOver::failed;
+        return HandOver::Failed;
     }
     if (::connect(socket.get(), reinterpret_cast<const sockaddr *>(&*address), sizeof *address) != 0) {
         if (errno == ENOENT || errno == ECONNREFUSED)
-            return HandOver::nobodyListening;
+            return HandOver::NobodyListening;
         qCWarning(lcInstance) << "cannot reach" << socketPath << std::strerror(errno);
-        return HandOver::failed;
+        return HandOver::Failed;
     }
     const auto uid = peerUid(socket.get());
     if (!uid || *uid != ::geteuid()) {
         qCWarning(lcInstance) << "the instance socket is served by another user" << (uid ? int(*uid) : -1);
-        return HandOver::failed;
+        return HandOver::Failed;
     }
     if (!sendAll(socket.get(), message)) {
         qCWarning(lcInstance) << "cannot hand this launch over:" << std::strerror(errno);
-        return HandOver::failed;
+        return HandOver::Failed;
     }
-    return HandOver::done;
+    return HandOver::Done;
 }
 
 } // namespace parlora::host

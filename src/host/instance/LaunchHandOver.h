@@ -9,11 +9,11 @@ namespace parlora::host {
 
 enum class HandOver {
     // The running copy of our own user's has the launch message.
-    done,
+    Done,
     // Nothing listens at the path (no socket file, or a stale one).
-    nobodyListening,
+    NobodyListening,
     // Anything else: another user's server, no permission, a full or stuck peer (logged).
-    failed,
+    Failed,
 };
 
 // Connects to the instance socket at `socketPath` and sends `message`, unless the peer is

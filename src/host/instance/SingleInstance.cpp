@@ -25,7 +25,7 @@ constexpr auto retryInterval = 10ms;
 InstanceClaim unguarded()
 {
     qCWarning(lcInstance) << "running without single-instance guard";
-    return { InstanceClaim::Outcome::unguarded, nullptr };
+    return { InstanceClaim::Outcome::Unguarded, nullptr };
 }
 
 QByteArray workingDirectory()
@@ -46,12 +46,12 @@ InstanceClaim claimSingleInstance(const QString &socketPath, const QByteArrayLis
     // the holder listens.
     for (;;) {
         switch (handOverLaunch(socketPath, message, handOverPatience)) {
-        case HandOver::done:
+        case HandOver::Done:
             qCInfo(lcInstance) << "handed this launch to the running copy";
-            return { InstanceClaim::Outcome::handedOver, nullptr };
-        case HandOver::failed:
+            return { InstanceClaim::Outcome::HandedOver, nullptr };
+        case HandOver::Failed:
             return unguarded();
-        case HandOver::nobodyListening:
+        case HandOver::NobodyListening:
             break;
         }
         if (!lock && !(lock = InstanceLock::open(instanceLockPath(socketPath))))
@@ -60,7 +60,7 @@ InstanceClaim claimSingleInstance(const QString &socketPath, const QByteArrayLis
             auto listener = InstanceListener::listen(socketPath, std::move(*lock));
             if (!listener)
                 return unguarded();
-            return { InstanceClaim::Outcome::guarded, std::move(listener) };
+            return { InstanceClaim::Outcome::Guarded, std::move(listener) };
         }
         if (std::chrono::steady_clock::now() >= deadline) {
             qCWarning(lcInstance) << "another launch holds the lock but does not listen at" << socketPath;

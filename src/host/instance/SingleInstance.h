@@ -13,15 +13,15 @@ namespace parlora::host {
 struct InstanceClaim {
     enum class Outcome {
         // This is the running copy; `listener` holds the claim until an InstanceGuard serves it.
-        guarded,
+        Guarded,
         // A running copy has this launch's command line: end with status 0, creating nothing.
-        handedOver,
+        HandedOver,
         // No running copy could be reached and none can be guarded against: run as an
         // independent copy (the reason is logged).
-        unguarded,
+        Unguarded,
     };
 
-    Outcome outcome = Outcome::unguarded;
+    Outcome outcome = Outcome::Unguarded;
     std::unique_ptr<InstanceListener> listener; // set exactly when guarded
 };
 

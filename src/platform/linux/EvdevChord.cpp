@@ -13,11 +13,11 @@ constexpr int insert = 110;
 std::vector<int> evdevChord(PasteChord chord)
 {
     switch (chord) {
-    case PasteChord::ctrlShiftV:
+    case PasteChord::CtrlShiftV:
         return { leftCtrl, leftShift, keyV };
-    case PasteChord::shiftInsert:
+    case PasteChord::ShiftInsert:
         return { leftShift, insert };
-    case PasteChord::ctrlV:
+    case PasteChord::CtrlV:
         break;
     }
     return { leftCtrl, keyV };

@@ -10,7 +10,7 @@ namespace parlora::platform {
 
 XdgAutostart::XdgAutostart(QString programPath)
     : LoginItemFile(
-        std::move(programPath), QString::fromUtf8(build::productName) + ".desktop", FolderCreation::withParents)
+        std::move(programPath), QString::fromUtf8(build::productName) + ".desktop", FolderCreation::WithParents)
 { }
 
 Result<QString, QString> XdgAutostart::folder() const

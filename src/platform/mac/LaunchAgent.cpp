@@ -7,7 +7,7 @@
 namespace parlora::platform {
 
 LaunchAgent::LaunchAgent(QString programPath)
-    : LoginItemFile(std::move(programPath), QString::fromUtf8(build::productName) + ".plist", FolderCreation::lastOnly)
+    : LoginItemFile(std::move(programPath), QString::fromUtf8(build::productName) + ".plist", FolderCreation::LastOnly)
 { }
 
 Result<QString, QString> LaunchAgent::folder() const

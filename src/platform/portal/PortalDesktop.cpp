@@ -67,7 +67,7 @@ public:
             return pressed;
         qCInfo(lcPortal) << "portal keyboard:" << pressed.error().message;
         if (auto typed = m_tools->pressPasteKeys(chord);
-            typed || pressed.error().kind != HostError::Kind::permission_needed)
+            typed || pressed.error().kind != HostError::Kind::PermissionNeeded)
             return typed;
         return pressed;
     }

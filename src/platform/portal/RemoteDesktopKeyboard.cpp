@@ -51,14 +51,14 @@ Result<Done, HostError> RemoteDesktopKeyboard::press(PasteChord chord)
         return sendKeys(session, chord);
     }
     case State::Starting:
-        return err(HostError { HostError::Kind::permission_needed, askingTheUser });
+        return err(HostError { HostError::Kind::PermissionNeeded, askingTheUser });
     case State::Refused:
-        return err(HostError { HostError::Kind::permission_needed, refusedByTheUser });
+        return err(HostError { HostError::Kind::PermissionNeeded, refusedByTheUser });
     case State::Idle:
     case State::Failed:
         break;
     }
-    return err(HostError { HostError::Kind::unavailable, noKeyboard });
+    return err(HostError { HostError::Kind::Unavailable, noKeyboard });
 }
 
 void RemoteDesktopKeyboard::start()
@@ -133,7 +133,7 @@ Result<Done, HostError> RemoteDesktopKeyboard::sendKeys(const QString &session, 
         call << QVariant::fromValue(QDBusObjectPath(session)) << QVariantMap {} << key << pressed;
         const QDBusMessage answer = m_bus.call(call);
         if (answer.type() == QDBusMessage::ErrorMessage)
-            return err(HostError { HostError::Kind::unavailable, answer.errorMessage() });
+            return err(HostError { HostError::Kind::Unavailable, answer.errorMessage() });
         return Done {};
     };
     const std::vector<int> keys = linux_input::evdevChord(chord);

@@ -24,7 +24,7 @@ const QString adoptionPauseMs = QStringLiteral("100");
 
 QStringList wtypeArguments(PasteChord chord)
 {
-    if (chord == PasteChord::ctrlShiftV)
+    if (chord == PasteChord::CtrlShiftV)
         return { "-M", "ctrl", "-M", "shift", "-s", adoptionPauseMs, "-k", "v", "-m", "shift", "-m", "ctrl" };
     return { "-M", "ctrl", "-s", adoptionPauseMs, "-k", "v", "-m", "ctrl" };
 }
@@ -78,7 +78,7 @@ std::vector<KeyTool> keyTools(PasteChord chord)
 PasteChord focusedPasteChord()
 {
     const std::optional<QString> windowClass = focusedWindowClass();
-    return windowClass ? pasteChordForWindowClass({ *windowClass }) : PasteChord::ctrlV;
+    return windowClass ? pasteChordForWindowClass({ *windowClass }) : PasteChord::CtrlV;
 }
 
 Result<Done, HostError> pressPasteKeys(PasteChord chord)
@@ -91,7 +91,7 @@ Result<Done, HostError> pressPasteKeys(PasteChord chord)
         else
             qCInfo(lcWayland) << "the paste keys did not go out:" << typed.error();
     }
-    return err(HostError { HostError::Kind::unavailable, noKeyboardTool });
+    return err(HostError { HostError::Kind::Unavailable, noKeyboardTool });
 }
 
 } // namespace parlora::platform::wayland

@@ -20,7 +20,7 @@ public:
     {
         // Shift+Insert pastes the primary selection, so the text goes there and that comes back.
         return std::make_unique<QtAppClip>(
-            std::move(closing), chord == PasteChord::shiftInsert ? QClipboard::Selection : QClipboard::Clipboard);
+            std::move(closing), chord == PasteChord::ShiftInsert ? QClipboard::Selection : QClipboard::Clipboard);
     }
     Result<std::unique_ptr<LoginItems>, QString> createLoginItems() const override { return createXdgLoginItems(); }
 };

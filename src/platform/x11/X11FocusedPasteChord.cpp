@@ -103,10 +103,10 @@ PasteChord focusedPasteChord()
 {
     const std::unique_ptr<xcb_connection_t, ConnectionCloser> connection(xcb_connect(nullptr, nullptr));
     if (xcb_connection_has_error(connection.get()))
-        return PasteChord::ctrlV;
+        return PasteChord::CtrlV;
     const std::optional<QList<QString>> names = focusedClass(connection.get());
     if (!names || names->size() < 2)
-        return PasteChord::ctrlV;
+        return PasteChord::CtrlV;
     qCDebug(lcX11) << "paste target" << *names;
     return pasteChordForWindowClass({ names->at(0), names->at(1) });
 }

@@ -93,14 +93,14 @@ Result<ChordKeys, HostError> chordKeys(Display *display, PasteChord chord)
     KeyCode v = XKeysymToKeycode(display, XK_v);
     if (v == 0)
         v = vPositionKeycode;
-    if (control == 0 || shift == 0 || (chord == PasteChord::shiftInsert && insert == 0))
+    if (control == 0 || shift == 0 || (chord == PasteChord::ShiftInsert && insert == 0))
         return err(HostError::failure(QStringLiteral("The keyboard lacks the keys that paste.")));
     switch (chord) {
-    case PasteChord::ctrlV:
+    case PasteChord::CtrlV:
         return ChordKeys { control, 0, v };
-    case PasteChord::ctrlShiftV:
+    case PasteChord::CtrlShiftV:
         return ChordKeys { control, shift, v };
-    case PasteChord::shiftInsert:
+    case PasteChord::ShiftInsert:
         return ChordKeys { shift, 0, insert };
     }
     Q_UNREACHABLE();
@@ -114,7 +114,7 @@ Result<Done, HostError> pressPasteKeys(PasteChord chord)
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     if (!display || !XTestQueryExtension(display.get(), &eventBase, &errorBase, &major, &minor)) {
         qCWarning(lcX11) << "no XTEST: display" << qgetenv("DISPLAY");
-        return err(HostError { HostError::Kind::permission_needed, noKeyboardAccess });
+        return err(HostError { HostError::Kind::PermissionNeeded, noKeyboardAccess });
     }
 
     const Result<ChordKeys, HostError> keys = chordKeys(display.get(), chord);

@@ -159,7 +159,7 @@ void FeedCheck::answered(QNetworkReply &reply, const std::shared_ptr<Run> &run)
     }
     const QByteArray body = reply.readAll();
     auto release = parseReleaseDocument(body);
-    if (!release && release.error().kind == ReleaseParseError::Kind::notJson) {
+    if (!release && release.error().kind == ReleaseParseError::Kind::NotJson) {
         run->done(err(release.error().text));
         return;
     }

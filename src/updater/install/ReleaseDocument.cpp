@@ -14,7 +14,7 @@ using Text = Result<std::optional<QString>, QString>;
 
 Err<ReleaseParseError> notRelease(QString text)
 {
-    return err(ReleaseParseError { ReleaseParseError::Kind::notRelease, std::move(text) });
+    return err(ReleaseParseError { ReleaseParseError::Kind::NotRelease, std::move(text) });
 }
 
 QString quoted(const QString &name)
@@ -157,7 +157,7 @@ Result<ReleaseDocument, ReleaseParseError> parseReleaseDocument(const QByteArray
             ? QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(std::max(error.offset - 1, 0))
             : QStringLiteral("no single value");
         return err(ReleaseParseError {
-            ReleaseParseError::Kind::notJson, QStringLiteral("the response is not JSON: ") + reason });
+            ReleaseParseError::Kind::NotJson, QStringLiteral("the response is not JSON: ") + reason });
     }
     const QJsonValue top = wrapped.array().first();
     if (!top.isObject())

@@ -33,7 +33,7 @@ struct ReleaseDocument {
 
 struct ReleaseParseError {
     // notJson ends a check at once; with notRelease the check asks the next endpoint.
-    enum class Kind { notJson, notRelease };
+    enum class Kind { NotJson, NotRelease };
     Kind kind;
     QString text;
 };

@@ -9,7 +9,7 @@ RunningService::RunningService(std::function<void(service::ServiceConfig &)> adj
     service::ServiceConfig config;
     config.port = 0;
     config.dataDir = std::filesystem::path(m_dir.path().toStdString()) / "data";
-    config.logLevel = service::LogLevel::warning;
+    config.logLevel = service::LogLevel::Warning;
     config.recognitionWorkers = 1;
     config.clock = [this] { return now(); };
     if (adjust)

@@ -149,25 +149,25 @@ TEST_F(BundleInstallTest, EntriesThatWouldLandOutsideTheBundleOrAreDevicesAreSki
         const char *what;
         std::vector<PackageEntry> entries;
     } cases[] = {
-        { "parent steps", { { "parlora/../../../outside/climbed", Kind::file, 0644, "x" } } },
-        { "parent steps inside the path", { { "parlora/lib/../../../outside/climbed", Kind::file, 0644, "x" } } },
-        { "an absolute path", { { absolute, Kind::file, 0644, "x" } } },
+        { "parent steps", { { "parlora/../../../outside/climbed", Kind::File, 0644, "x" } } },
+        { "parent steps inside the path", { { "parlora/lib/../../../outside/climbed", Kind::File, 0644, "x" } } },
+        { "an absolute path", { { absolute, Kind::File, 0644, "x" } } },
         { "a path through a symbolic link",
-            { { "parlora/out", Kind::symlink, 0777, QFile::encodeName(outside) },
-                { "parlora/out/through-link", Kind::file, 0644, "x" } } },
+            { { "parlora/out", Kind::Symlink, 0777, QFile::encodeName(outside) },
+                { "parlora/out/through-link", Kind::File, 0644, "x" } } },
         { "a hard link through a symbolic link",
-            { { "parlora/out", Kind::symlink, 0777, QFile::encodeName(outside) },
-                { "parlora/linked", Kind::hardlink, 0644, "parlora/out/victim" } } },
-        { "a hard link climbing out", { { "parlora/linked", Kind::hardlink, 0644, "parlora/../../outside/victim" } } },
-        { "a device node", { { "parlora/null", Kind::charDevice, 0666, {} } } },
-        { "a FIFO", { { "parlora/fifo", Kind::fifo, 0666, {} } } },
-        { "a file beside the top folder", { { "stray", Kind::file, 0644, "x" } } },
+            { { "parlora/out", Kind::Symlink, 0777, QFile::encodeName(outside) },
+                { "parlora/linked", Kind::Hardlink, 0644, "parlora/out/victim" } } },
+        { "a hard link climbing out", { { "parlora/linked", Kind::Hardlink, 0644, "parlora/../../outside/victim" } } },
+        { "a device node", { { "parlora/null", Kind::CharDevice, 0666, {} } } },
+        { "a FIFO", { { "parlora/fifo", Kind::Fifo, 0666, {} } } },
+        { "a file beside the top folder", { { "stray", Kind::File, 0644, "x" } } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<PackageEntry> entries { { "parlora/", Kind::folder, 0755, {} } };
+        std::vector<PackageEntry> entries { { "parlora/", Kind::Folder, 0755, {} } };
         entries.insert(entries.end(), c.entries.begin(), c.entries.end());
-        entries.push_back({ "parlora/parlora", Kind::file, 0755, "after" });
+        entries.push_back({ "parlora/parlora", Kind::File, 0755, "after" });
         UpdaterWarnings warnings;
 
         const auto installed = installBundle(bundle, makePackage(entries));

@@ -61,12 +61,12 @@ QByteArray noise()
 QByteArray newPackage()
 {
     return makePackage({
-        { "parlora-0.2.1/", Kind::folder, 0755, {} },
-        { QByteArray("parlora-0.2.1/") + build::bundleMarker, Kind::file, 0644, "bundle 0.2.1" },
-        { "parlora-0.2.1/data/", Kind::folder, 0755, {} },
-        { "parlora-0.2.1/data/noise", Kind::file, 0644, noise() },
-        { "parlora-0.2.1/parlora", Kind::file, 0755, readWhole(NEW_PROGRAM) },
-        { "parlora-0.2.1/parlora-swap", Kind::file, 0755, readWhole(PARLORA_SWAP_HELPER) },
+        { "parlora-0.2.1/", Kind::Folder, 0755, {} },
+        { QByteArray("parlora-0.2.1/") + build::bundleMarker, Kind::File, 0644, "bundle 0.2.1" },
+        { "parlora-0.2.1/data/", Kind::Folder, 0755, {} },
+        { "parlora-0.2.1/data/noise", Kind::File, 0644, noise() },
+        { "parlora-0.2.1/parlora", Kind::File, 0755, readWhole(NEW_PROGRAM) },
+        { "parlora-0.2.1/parlora-swap", Kind::File, 0755, readWhole(PARLORA_SWAP_HELPER) },
     });
 }
 

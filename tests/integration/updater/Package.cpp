@@ -25,16 +25,16 @@ la_ssize_t appendTo(archive *, void *buffer, const void *bytes, size_t size)
 mode_t typeOf(PackageEntry::Kind kind)
 {
     switch (kind) {
-    case PackageEntry::Kind::folder:
+    case PackageEntry::Kind::Folder:
         return AE_IFDIR;
-    case PackageEntry::Kind::symlink:
+    case PackageEntry::Kind::Symlink:
         return AE_IFLNK;
-    case PackageEntry::Kind::charDevice:
+    case PackageEntry::Kind::CharDevice:
         return AE_IFCHR;
-    case PackageEntry::Kind::fifo:
+    case PackageEntry::Kind::Fifo:
         return AE_IFIFO;
-    case PackageEntry::Kind::file:
-    case PackageEntry::Kind::hardlink:
+    case PackageEntry::Kind::File:
+    case PackageEntry::Kind::Hardlink:
         break;
     }
     return AE_IFREG;
@@ -62,16 +62,16 @@ QByteArray makePackage(const std::vector<PackageEntry> &entries)
         archive_entry_set_pathname(entry.get(), e.path.constData());
         archive_entry_set_filetype(entry.get(), typeOf(e.kind));
         archive_entry_set_perm(entry.get(), e.mode);
-        if (e.kind == PackageEntry::Kind::symlink)
+        if (e.kind == PackageEntry::Kind::Symlink)
             archive_entry_set_symlink(entry.get(), e.content.constData());
-        if (e.kind == PackageEntry::Kind::hardlink)
+        if (e.kind == PackageEntry::Kind::Hardlink)
             archive_entry_set_hardlink(entry.get(), e.content.constData());
-        if (e.kind == PackageEntry::Kind::charDevice)
+        if (e.kind == PackageEntry::Kind::CharDevice)
             archive_entry_set_rdev(entry.get(), makedev(1, 3));
-        if (e.kind == PackageEntry::Kind::file)
+        if (e.kind == PackageEntry::Kind::File)
             archive_entry_set_size(entry.get(), e.content.size());
         EXPECT_EQ(archive_write_header(writer.get(), entry.get()), ARCHIVE_OK) << archive_error_string(writer.get());
-        if (e.kind == PackageEntry::Kind::file)
+        if (e.kind == PackageEntry::Kind::File)
             archive_write_data(writer.get(), e.content.constData(), static_cast<size_t>(e.content.size()));
     }
     EXPECT_EQ(archive_write_close(writer.get()), ARCHIVE_OK);
@@ -82,14 +82,14 @@ QByteArray bundlePackage(const QByteArray &top, const QByteArray &version)
 {
     using Kind = PackageEntry::Kind;
     return makePackage({
-        { top + '/', Kind::folder, 0755, {} },
-        { top + '/' + build::bundleMarker, Kind::file, 0644, "bundle " + version },
-        { top + "/parlora", Kind::file, 0755, "#!/bin/sh\necho " + version + "\n" },
-        { top + "/lib/", Kind::folder, 0750, {} },
-        { top + "/lib/private", Kind::file, 0600, "private " + version },
-        { top + "/current", Kind::symlink, 0777, "lib/private" },
-        { top + "/notes", Kind::file, 0666, "shared " + version },
-        { top + "/parlora-swap", Kind::file, 0755, readWhole(PARLORA_SWAP_HELPER) },
+        { top + '/', Kind::Folder, 0755, {} },
+        { top + '/' + build::bundleMarker, Kind::File, 0644, "bundle " + version },
+        { top + "/parlora", Kind::File, 0755, "#!/bin/sh\necho " + version + "\n" },
+        { top + "/lib/", Kind::Folder, 0750, {} },
+        { top + "/lib/private", Kind::File, 0600, "private " + version },
+        { top + "/current", Kind::Symlink, 0777, "lib/private" },
+        { top + "/notes", Kind::File, 0666, "shared " + version },
+        { top + "/parlora-swap", Kind::File, 0755, readWhole(PARLORA_SWAP_HELPER) },
     });
 }
 

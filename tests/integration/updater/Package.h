@@ -11,9 +11,9 @@ namespace parlora::test {
 
 // One member of a test package, written as given, however odd.
 struct PackageEntry {
-    enum class Kind { file, folder, symlink, hardlink, charDevice, fifo };
+    enum class Kind { File, Folder, Symlink, Hardlink, CharDevice, Fifo };
     QByteArray path;
-    Kind kind = Kind::file;
+    Kind kind = Kind::File;
     mode_t mode = 0644;
     QByteArray content; // a file's bytes; the target of a link
 };

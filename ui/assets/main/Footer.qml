@@ -1,5 +1,7 @@
 // Under every view: a notice and the links to the documents (and, signed in, the privacy settings).
+pragma ComponentBehavior: Bound
 import QtQuick
+import "controls"
 
 Column {
     id: footer

@@ -1,5 +1,6 @@
 // The signed-in view's top line: the brand and "Sign out".
 import QtQuick
+import "controls"
 
 Item {
     id: header

@@ -1,6 +1,7 @@
 // The signed-in view: header, tab bar and the selected tab's screen, or the privacy settings page.
 import QtQuick
 import Parlora.Main as Logic
+import "controls"
 
 Column {
     id: view
@@ -14,7 +15,7 @@ Column {
         onSignOut: view.shell.signOut()
     }
 
-    UpdateBannerView {
+    UpdateBanner {
         width: parent.width
         model: view.shell.updateBanner
     }
@@ -40,17 +41,11 @@ Column {
     Loader {
         id: screen
 
-        readonly property var views: ({
-            "record": "RecordScreen.qml",
-            "history": "HistoryScreen.qml",
-            "dictionary": "DictionaryScreen.qml",
-            "privacy-settings": "PrivacySettingsScreen.qml"
-        })
         // Changes together with the shell's screen view-model.
-        readonly property string name: view.shell.screenName
+        readonly property string file: view.shell.screenView
 
         width: parent.width
-        onNameChanged: setSource(views[name], { screen: view.shell.screen })
-        Component.onCompleted: nameChanged()
+        onFileChanged: setSource(file, { screen: view.shell.screen })
+        Component.onCompleted: fileChanged()
     }
 }

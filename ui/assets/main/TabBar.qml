@@ -1,5 +1,7 @@
 // One row of equally wide tabs, the selected one on the brand gradient.
+pragma ComponentBehavior: Bound
 import QtQuick
+import "controls"
 
 Rectangle {
     id: bar
@@ -33,7 +35,7 @@ Rectangle {
                 id: tab
 
                 required property var modelData
-                readonly property bool selected: modelData.id === bar.selected
+                readonly property bool selected: modelData.value === bar.selected
 
                 width: parent.width / bar.tabs.length
                 height: parent.height
@@ -41,7 +43,7 @@ Rectangle {
                 Accessible.role: Accessible.PageTab
                 Accessible.selectable: true
                 Accessible.selected: selected
-                onClicked: bar.chosen(modelData.id)
+                onClicked: bar.chosen(modelData.value)
 
                 GradientFill {
                     visible: tab.selected

@@ -37,7 +37,7 @@ qint16 toInt16(float sample)
 Result<std::shared_ptr<QtAudioStream>, Error> QtAudioStream::open(const QAudioDevice &device)
 {
     if (device.isNull())
-        return err(Error(MicrophoneUnavailable { MicrophoneUnavailable::Reason::missing }));
+        return err(Error(MicrophoneUnavailable { MicrophoneUnavailable::Reason::Missing }));
     // 16-bit is what the encoder takes; sound servers that lack it offer floating point.
     QAudioFormat format = captureFormat(QAudioFormat::Int16);
     if (!device.isFormatSupported(format))
@@ -71,7 +71,7 @@ std::optional<Error> QtAudioStream::start(const QAudioDevice &device)
         // The sound server grants every local client its sources, so an open error here is a
         // device that went away or is held, never a refusal.
         if (error == QAudio::OpenError)
-            return Error(MicrophoneUnavailable { MicrophoneUnavailable::Reason::unopenable });
+            return Error(MicrophoneUnavailable { MicrophoneUnavailable::Reason::Unopenable });
         return Error(Failure { QStringLiteral("The microphone could not be started.") });
     }
     qCDebug(lcAudio) << "capturing from" << device.description() << m_format.sampleFormat();

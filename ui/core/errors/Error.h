@@ -16,8 +16,8 @@ struct NotAllowedError {
 // The microphone could not be had for a reason other than a refusal.
 struct MicrophoneUnavailable {
     enum class Reason {
-        missing, // no input device at all
-        unopenable, // the device is there but would not open: unplugged meanwhile, or held by another app
+        Missing, // no input device at all
+        Unopenable, // the device is there but would not open: unplugged meanwhile, or held by another app
     };
     Reason reason;
 };

@@ -63,7 +63,7 @@ QString userMessage(const Error &error)
     if (std::holds_alternative<NotAllowedError>(error))
         return QStringLiteral("Microphone access was denied. Allow it in your browser or system settings.");
     if (const auto *microphone = std::get_if<MicrophoneUnavailable>(&error)) {
-        if (microphone->reason == MicrophoneUnavailable::Reason::missing)
+        if (microphone->reason == MicrophoneUnavailable::Reason::Missing)
             return QStringLiteral("No microphone was found. Connect one and try again.");
         return QStringLiteral("The microphone couldn't be opened. It may be unplugged or in use by another app.");
     }

@@ -25,13 +25,13 @@ InWindowRecorder::~InWindowRecorder()
 
 void InWindowRecorder::start()
 {
-    if (m_state == RecorderState::requesting || m_state == RecorderState::recording
-        || m_state == RecorderState::uploading)
+    if (m_state == RecorderState::Requesting || m_state == RecorderState::Recording
+        || m_state == RecorderState::Uploading)
         return;
     setError(std::nullopt);
     setElapsed(0);
     m_cancelRequested = false;
-    setState(RecorderState::requesting);
+    setState(RecorderState::Requesting);
     m_options.getStream(whenAlive(this, [this](Result<std::shared_ptr<AudioStream>, Error> stream) {
         if (!stream.ok())
             fail(std::move(stream).error());
@@ -45,7 +45,7 @@ void InWindowRecorder::granted(std::shared_ptr<AudioStream> stream)
     if (m_cancelRequested) {
         qCDebug(lcRecording) << "microphone granted after stop; released";
         stream->stop();
-        setState(RecorderState::idle);
+        setState(RecorderState::Idle);
         return;
     }
     auto capture = Capture::begin(
@@ -61,7 +61,7 @@ void InWindowRecorder::granted(std::shared_ptr<AudioStream> stream)
     m_capture = std::move(capture).value();
     m_journal = m_options.openJournal ? m_options.openJournal(m_capture->mediaType()) : nullptr;
     connect(m_capture.get(), &Capture::finished, this, &InWindowRecorder::captureFinished);
-    setState(RecorderState::recording);
+    setState(RecorderState::Recording);
 }
 
 void InWindowRecorder::tick(int seconds)
@@ -73,7 +73,7 @@ void InWindowRecorder::tick(int seconds)
 
 void InWindowRecorder::stop()
 {
-    if (m_state == RecorderState::requesting)
+    if (m_state == RecorderState::Requesting)
         m_cancelRequested = true;
     else if (m_capture)
         m_capture->stop();
@@ -89,20 +89,20 @@ void InWindowRecorder::captureFinished()
     const AudioData clip = capture->clip();
     if (clip.bytes.isEmpty()) {
         m_journal.reset();
-        setState(RecorderState::idle);
+        setState(RecorderState::Idle);
         return;
     }
-    setState(RecorderState::uploading);
+    setState(RecorderState::Uploading);
     if (!m_options.onAudio) {
         m_journal.reset();
-        setState(RecorderState::done);
+        setState(RecorderState::Done);
         return;
     }
     m_options.onAudio(clip, whenAlive(this, [this](Result<Done, Error> sent) {
         // Sent, or kept by the one it was handed to: its journal has done its work.
         m_journal.reset();
         if (sent.ok())
-            setState(RecorderState::done);
+            setState(RecorderState::Done);
         else
             fail(std::move(sent).error());
     }));
@@ -111,7 +111,7 @@ void InWindowRecorder::captureFinished()
 void InWindowRecorder::fail(Error error)
 {
     setError(std::move(error));
-    setState(RecorderState::error);
+    setState(RecorderState::Failed);
 }
 
 void InWindowRecorder::setState(RecorderState state)

@@ -17,7 +17,7 @@ namespace parlora {
 
 class Capture;
 
-enum class RecorderState { idle, requesting, recording, uploading, done, error };
+enum class RecorderState { Idle, Requesting, Recording, Uploading, Done, Failed };
 
 // Takes a finished clip and completes, or fails.
 using OnAudio = std::function<void(const AudioData &clip, Callback<Done, Error> done)>;
@@ -73,7 +73,7 @@ private:
     void setElapsed(int seconds);
 
     RecorderOptions m_options;
-    RecorderState m_state = RecorderState::idle;
+    RecorderState m_state = RecorderState::Idle;
     std::optional<Error> m_error;
     int m_elapsed = 0;
     bool m_cancelRequested = false;

@@ -22,16 +22,16 @@ RecordingSession::~RecordingSession()
 
 void RecordingSession::start(Callback<Done, Error> done)
 {
-    if (m_phase != DictationPhase::idle) {
+    if (m_phase != DictationPhase::Idle) {
         done(Done {});
         return;
     }
-    m_phase = DictationPhase::recording;
+    m_phase = DictationPhase::Recording;
     const quint64 generation = ++m_generation;
     m_options.getStream(whenAlive(this, [this, generation, done](Result<std::shared_ptr<AudioStream>, Error> stream) {
         if (!stream.ok()) {
             if (generation == m_generation)
-                m_phase = DictationPhase::idle;
+                m_phase = DictationPhase::Idle;
             done(err(std::move(stream).error()));
             return;
         }
@@ -54,7 +54,7 @@ void RecordingSession::began(quint64 generation, std::shared_ptr<AudioStream> st
                 m_journal->append(chunk, elapsed);
         });
     if (!capture.ok()) {
-        m_phase = DictationPhase::idle;
+        m_phase = DictationPhase::Idle;
         done(err(std::move(capture).error()));
         return;
     }
@@ -68,7 +68,7 @@ void RecordingSession::began(quint64 generation, std::shared_ptr<AudioStream> st
 void RecordingSession::tick(quint64 generation, int seconds)
 {
     // A stopped recording may tick once more before its encoder has finished.
-    if (generation != m_generation || m_phase != DictationPhase::recording)
+    if (generation != m_generation || m_phase != DictationPhase::Recording)
         return;
     if (m_options.onTick)
         m_options.onTick(seconds);
@@ -82,7 +82,7 @@ void RecordingSession::tick(quint64 generation, int seconds)
 
 void RecordingSession::stop(Callback<StopResult, Error> done)
 {
-    if (m_phase != DictationPhase::recording) {
+    if (m_phase != DictationPhase::Recording) {
         done(StopResult {});
         return;
     }
@@ -93,7 +93,7 @@ void RecordingSession::stop(Callback<StopResult, Error> done)
         done(StopResult {});
         return;
     }
-    m_phase = DictationPhase::transcribing;
+    m_phase = DictationPhase::Transcribing;
     const quint64 generation = m_generation;
     // The capture leaves the state: a cancel from now on no longer touches it, and it is
     // deleted once finished.
@@ -116,7 +116,7 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
 {
     if (generation != m_generation || clip.bytes.isEmpty()) {
         if (generation == m_generation) {
-            m_phase = DictationPhase::idle;
+            m_phase = DictationPhase::Idle;
             m_journal.reset();
         }
         done(StopResult {});
@@ -129,7 +129,7 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
                 done(StopResult {});
                 return;
             }
-            m_phase = DictationPhase::idle;
+            m_phase = DictationPhase::Idle;
             if (!result.ok() && m_options.keep && keepsClip(result.error()))
                 m_options.keep(clip);
             // Kept or sent: its journal has done its work.
@@ -144,7 +144,7 @@ void RecordingSession::transcribe(quint64 generation, const AudioData &clip, Cal
 void RecordingSession::cancel()
 {
     ++m_generation;
-    m_phase = DictationPhase::idle;
+    m_phase = DictationPhase::Idle;
     m_capture.reset();
     m_journal.reset();
 }

@@ -73,7 +73,7 @@ private:
     void transcribe(quint64 generation, const AudioData &clip, Callback<StopResult, Error> done);
 
     SessionOptions m_options;
-    DictationPhase m_phase = DictationPhase::idle;
+    DictationPhase m_phase = DictationPhase::Idle;
     quint64 m_generation = 0;
     std::unique_ptr<Capture> m_capture;
     std::unique_ptr<ClipJournal> m_journal;

@@ -6,6 +6,15 @@
 
 namespace parlora {
 
+namespace {
+
+const QList<HistoryRow *> &rowsOf(QQmlListProperty<HistoryRow> *list)
+{
+    return *static_cast<const QList<HistoryRow *> *>(list->data);
+}
+
+} // namespace
+
 HistoryScreen::HistoryScreen(const ScreenContext &context, QObject *parent)
     : QObject(parent), m_client(context.client), m_adapter(context.adapter), m_signOut(context.signOut)
 {
@@ -22,9 +31,11 @@ HistoryScreen::Display HistoryScreen::display() const
     return m_rows.isEmpty() ? Display::Empty : Display::List;
 }
 
-QList<QObject *> HistoryScreen::rows() const
+QQmlListProperty<HistoryRow> HistoryScreen::rows()
 {
-    return { m_rows.cbegin(), m_rows.cend() };
+    // Read-only: the rows are the screen's.
+    return { this, &m_rows, [](QQmlListProperty<HistoryRow> *list) { return rowsOf(list).size(); },
+        [](QQmlListProperty<HistoryRow> *list, qsizetype index) { return rowsOf(list).at(index); } };
 }
 
 QString HistoryScreen::errorOf(const QString &id) const
@@ -45,7 +56,7 @@ void HistoryScreen::loaded(Result<HistoryList, ApiError> result)
         m_rows.append(new HistoryRow(std::move(entry), *this));
     m_loaded = true;
     emit rowsChanged();
-    emit changed();
+    emit displayChanged();
 }
 
 void HistoryScreen::copy(const QString &text)
@@ -59,7 +70,10 @@ void HistoryScreen::copy(const QString &text)
 void HistoryScreen::setMessage(const QString &message)
 {
     m_message = message;
-    emit changed();
+    emit messageChanged();
+    // Before the list arrives, a message is the load's failure.
+    if (!m_loaded)
+        emit displayChanged();
 }
 
 // Only the latest press counts: what an earlier one fetched or failed with is dropped.

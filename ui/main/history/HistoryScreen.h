@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QQmlListProperty>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -26,11 +27,11 @@ class HistoryScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the shell")
-    Q_PROPERTY(Display display READ display NOTIFY changed)
+    Q_PROPERTY(Display display READ display NOTIFY displayChanged)
     // The load's failure, or the outcome of the last copy.
-    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     // Replaced only when the list arrives, so that a row's view lives as long as the screen.
-    Q_PROPERTY(QList<QObject *> rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QQmlListProperty<parlora::HistoryRow> rows READ rows NOTIFY rowsChanged)
 
 public:
     // Failed: the list could not be had.
@@ -44,7 +45,7 @@ public:
 
     Display display() const;
     QString message() const { return m_message; }
-    QList<QObject *> rows() const;
+    QQmlListProperty<HistoryRow> rows();
     const QList<HistoryRow *> &entries() const { return m_rows; }
 
     void copy(const QString &text);
@@ -55,7 +56,8 @@ public:
     QString errorOf(const QString &id) const;
 
 signals:
-    void changed();
+    void displayChanged();
+    void messageChanged();
     void rowsChanged();
     // The playing, fetching or failed entry changed.
     void playbackChanged();

@@ -28,7 +28,7 @@ const DeletionTexts &deletionTexts(DeletionKind kind)
 
 QString deletionDoneMessage(DeletionKind kind, qint64 total)
 {
-    if (kind == DeletionKind::history)
+    if (kind == DeletionKind::History)
         return total == 1 ? QStringLiteral("Deleted 1 history entry")
                           : QStringLiteral("Deleted %1 history entries").arg(total);
     return total == 1 ? QStringLiteral("Deleted 1 recording") : QStringLiteral("Deleted %1 recordings").arg(total);

@@ -6,7 +6,7 @@
 
 namespace parlora {
 
-enum class DeletionKind { recordings, history, account };
+enum class DeletionKind { Recordings, History, Account };
 
 // What the privacy settings page shows for one kind of deletion.
 struct DeletionTexts {

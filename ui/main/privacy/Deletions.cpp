@@ -8,13 +8,13 @@ BatchedDeletion::Call serviceCall(DeletionKind kind, const ServiceClient &client
 {
     return [kind, client](ServiceClient::Reply<DeletionBatch> done) {
         switch (kind) {
-        case DeletionKind::recordings:
+        case DeletionKind::Recordings:
             client.deleteRecordings(std::move(done));
             return;
-        case DeletionKind::history:
+        case DeletionKind::History:
             client.deleteHistory(std::move(done));
             return;
-        case DeletionKind::account:
+        case DeletionKind::Account:
             client.deleteAccount(std::move(done));
             return;
         }
@@ -32,7 +32,7 @@ void Deletions::run(DeletionKind kind, const ServiceClient &client, Callback<Del
     auto ended = [this, kind, session = m_session, report = std::move(report)](Result<DeletionTotal, ApiError> result) {
         if (session != m_session)
             return;
-        if (kind == DeletionKind::account && result && result.value().finished)
+        if (kind == DeletionKind::Account && result && result.value().finished)
             m_accountDeleted();
         else
             report(std::move(result));

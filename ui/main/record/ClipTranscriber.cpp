@@ -37,7 +37,7 @@ void ClipTranscriber::transcribe(const ServiceClient &client, const ClipToSend &
                 m_adapter.copyText(text,
                     whenAlive(
                         this, [transcribed = std::move(transcribed), done](Result<Done, HostError> copied) mutable {
-                            transcribed.copy = copied.ok() ? Transcribed::Copy::copied : Transcribed::Copy::failed;
+                            transcribed.copy = copied.ok() ? Transcribed::Copy::Copied : Transcribed::Copy::Failed;
                             done(std::move(transcribed));
                         }));
             }));

@@ -15,10 +15,10 @@ class DesktopAdapter;
 
 // What came of one clip sent from the record screen.
 struct Transcribed {
-    enum class Copy { none, copied, failed };
+    enum class Copy { None, Copied, Failed };
 
     TranscriptionResult result;
-    Copy copy = Copy::none;
+    Copy copy = Copy::None;
 };
 
 // A clip the record screen sends.

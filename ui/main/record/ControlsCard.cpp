@@ -10,11 +10,6 @@ namespace {
 
 const QString autoLanguage = QStringLiteral("auto");
 
-QVariantMap option(const QString &value, const QString &label)
-{
-    return { { QStringLiteral("value"), value }, { QStringLiteral("label"), label } };
-}
-
 } // namespace
 
 ControlsCard::ControlsCard(Dependencies dependencies, QObject *parent)
@@ -29,7 +24,7 @@ ControlsCard::ControlsCard(Dependencies dependencies, QObject *parent)
         m_dependencies.failed(error);
     })))
 {
-    connect(&m_saveRecordings, &OptimisticSwitch::valueChanged, this, &ControlsCard::changed);
+    connect(&m_saveRecordings, &OptimisticSwitch::valueChanged, this, &ControlsCard::saveRecordingsChanged);
 }
 
 void ControlsCard::load()
@@ -38,7 +33,10 @@ void ControlsCard::load()
     m_autoCopy = m_preferences.autoCopy();
     m_language = m_preferences.language();
     m_translate = m_preferences.translate();
-    emit changed();
+    emit toneChanged();
+    emit autoCopyChanged();
+    emit languageChanged();
+    emit translateChanged();
 
     m_dependencies.client.languages(whenAlive(this, [this](Result<LanguageCatalog, ApiError> catalog) {
         if (!catalog) {
@@ -46,7 +44,9 @@ void ControlsCard::load()
             return;
         }
         m_catalog = std::move(catalog).value();
-        emit changed();
+        emit catalogChanged();
+        emit languageChanged();
+        emit translateChanged();
     }));
     m_dependencies.client.settings(whenAlive(this, [this](Result<PrivacySettings, ApiError> settings) {
         if (!settings) {
@@ -67,15 +67,15 @@ QString ControlsCard::language() const
     return resolveLanguage(m_language, m_catalog);
 }
 
-QVariantList ControlsCard::languages() const
+QList<Option> ControlsCard::languages() const
 {
-    QVariantList options;
+    QList<Option> options;
     if (!m_catalog)
         return options;
     if (m_catalog->autoDetect)
-        options.append(option(autoLanguage, QStringLiteral("Auto-detect")));
+        options.append({ autoLanguage, QStringLiteral("Auto-detect") });
     for (const LanguageEntry &entry : m_catalog->languages)
-        options.append(option(entry.code, languageLabel(entry.code, entry.name)));
+        options.append({ entry.code, languageLabel(entry.code, entry.name) });
     return options;
 }
 
@@ -85,7 +85,7 @@ void ControlsCard::chooseTone(const QString &tone)
         return;
     m_tone = tone;
     m_preferences.setTone(tone);
-    emit changed();
+    emit toneChanged();
 }
 
 void ControlsCard::chooseLanguage(const QString &language)
@@ -94,21 +94,21 @@ void ControlsCard::chooseLanguage(const QString &language)
         return;
     m_language = language;
     m_preferences.setLanguage(language);
-    emit changed();
+    emit languageChanged();
 }
 
 void ControlsCard::setAutoCopy(bool on)
 {
     m_autoCopy = on;
     m_preferences.setAutoCopy(on);
-    emit changed();
+    emit autoCopyChanged();
 }
 
 void ControlsCard::setTranslate(bool on)
 {
     m_translate = on;
     m_preferences.setTranslate(on);
-    emit changed();
+    emit translateChanged();
 }
 
 void ControlsCard::setSaveRecordings(bool on)

@@ -4,9 +4,10 @@
 #include "ui/core/service/ServiceClient.h"
 #include "ui/core/settings/Preferences.h"
 #include "ui/main/OptimisticSwitch.h"
+#include "ui/main/Option.h"
 
+#include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -24,17 +25,17 @@ class ControlsCard : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of the record screen")
-    Q_PROPERTY(QString tone READ tone NOTIFY changed)
+    Q_PROPERTY(QString tone READ tone NOTIFY toneChanged)
     Q_PROPERTY(QStringList tones READ tones CONSTANT)
     // The language sent with the next clip.
-    Q_PROPERTY(QString language READ language NOTIFY changed)
-    // Each: {value, label}, in the order offered.
-    Q_PROPERTY(QVariantList languages READ languages NOTIFY changed)
-    Q_PROPERTY(bool languageEnabled READ languageEnabled NOTIFY changed)
-    Q_PROPERTY(bool autoCopy READ autoCopy NOTIFY changed)
-    Q_PROPERTY(bool translate READ translate NOTIFY changed)
-    Q_PROPERTY(bool translationAvailable READ translationAvailable NOTIFY changed)
-    Q_PROPERTY(bool saveRecordings READ saveRecordings NOTIFY changed)
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    // In the order offered.
+    Q_PROPERTY(QList<parlora::Option> languages READ languages NOTIFY catalogChanged)
+    Q_PROPERTY(bool languageEnabled READ languageEnabled NOTIFY catalogChanged)
+    Q_PROPERTY(bool autoCopy READ autoCopy NOTIFY autoCopyChanged)
+    Q_PROPERTY(bool translate READ translate NOTIFY translateChanged)
+    Q_PROPERTY(bool translationAvailable READ translationAvailable NOTIFY catalogChanged)
+    Q_PROPERTY(bool saveRecordings READ saveRecordings NOTIFY saveRecordingsChanged)
 
 public:
     struct Dependencies {
@@ -52,7 +53,7 @@ public:
     QString tone() const { return m_tone; }
     static QStringList tones();
     QString language() const;
-    QVariantList languages() const;
+    QList<Option> languages() const;
     bool languageEnabled() const { return m_catalog.has_value(); }
     bool autoCopy() const { return m_autoCopy; }
     bool translate() const { return m_translate && translationAvailable(); }
@@ -69,7 +70,13 @@ public:
     Q_INVOKABLE void setSaveRecordings(bool on);
 
 signals:
-    void changed();
+    void toneChanged();
+    void languageChanged();
+    void autoCopyChanged();
+    void translateChanged();
+    // The service's languages arrived: what is offered, and so the language and translation too.
+    void catalogChanged();
+    void saveRecordingsChanged();
 
 private:
     Dependencies m_dependencies;

@@ -7,8 +7,6 @@
 #include "ui/main/Logging.h"
 #include "ui/main/record/ClipTranscriber.h"
 
-#include <QVariantMap>
-
 namespace parlora {
 namespace {
 
@@ -43,15 +41,11 @@ void KeptClipsCard::sendAgain(const QString &id)
 
 void KeptClipsCard::reload()
 {
-    QVariantList clips;
+    QList<KeptClipRow> clips;
     if (!m_dependencies.account.isEmpty()) {
         for (const KeptClip &clip : m_dependencies.adapter.keptClips().list(m_dependencies.account)) {
-            clips.append(QVariantMap {
-                { QStringLiteral("id"), clip.id },
-                { QStringLiteral("length"), lengthText(clip.length) },
-                { QStringLiteral("recordedAt"), formatLocalDateTime(clip.recordedAt) },
-                { QStringLiteral("busy"), m_dependencies.transcriber.isSending(clip.id) },
-            });
+            clips.append({ clip.id, lengthText(clip.length), formatLocalDateTime(clip.recordedAt),
+                m_dependencies.transcriber.isSending(clip.id) });
         }
     }
     if (clips == m_clips)

@@ -3,8 +3,9 @@
 #include "ui/core/service/Records.h"
 #include "ui/main/DesktopAdapter.h"
 
+#include <QList>
+#include <QMetaType>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -12,6 +13,27 @@
 namespace parlora {
 
 class ClipTranscriber;
+
+// A kept clip as the card lists it.
+struct KeptClipRow {
+    Q_GADGET
+    QML_VALUE_TYPE(keptClipRow)
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    // "m:ss"
+    Q_PROPERTY(QString length MEMBER length CONSTANT)
+    // The system's date and time.
+    Q_PROPERTY(QString recordedAt MEMBER recordedAt CONSTANT)
+    // On its way to the service.
+    Q_PROPERTY(bool busy MEMBER busy CONSTANT)
+
+public:
+    QString id;
+    QString length;
+    QString recordedAt;
+    bool busy = false;
+
+    bool operator==(const KeptClipRow &) const = default;
+};
 
 // The record screen's "Not sent yet" card: the signed-in account's kept clips, each with its
 // "Send again". Reads the folder afresh whenever a clip is kept, removed or starts or stops
@@ -22,8 +44,8 @@ class KeptClipsCard : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Part of the record screen")
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
-    // Newest first, each: {id, length ("m:ss"), recordedAt (the system's date and time), busy}.
-    Q_PROPERTY(QVariantList clips READ clips NOTIFY changed)
+    // Newest first.
+    Q_PROPERTY(QList<parlora::KeptClipRow> clips READ clips NOTIFY changed)
 
 public:
     struct Dependencies {
@@ -38,7 +60,7 @@ public:
     explicit KeptClipsCard(Dependencies dependencies, QObject *parent = nullptr);
 
     bool shown() const { return !m_clips.isEmpty(); }
-    QVariantList clips() const { return m_clips; }
+    QList<KeptClipRow> clips() const { return m_clips; }
 
     // Does nothing while that clip is sending.
     Q_INVOKABLE void sendAgain(const QString &id);
@@ -50,7 +72,7 @@ private:
     void reload();
 
     Dependencies m_dependencies;
-    QVariantList m_clips;
+    QList<KeptClipRow> m_clips;
 };
 
 } // namespace parlora

@@ -48,17 +48,17 @@ RecordScreen::~RecordScreen() = default;
 RecordScreen::Talk RecordScreen::talkState() const
 {
     switch (m_recorder.state()) {
-    case RecorderState::idle:
+    case RecorderState::Idle:
         return Talk::Idle;
-    case RecorderState::requesting:
+    case RecorderState::Requesting:
         return Talk::Requesting;
-    case RecorderState::recording:
+    case RecorderState::Recording:
         return Talk::Recording;
-    case RecorderState::uploading:
+    case RecorderState::Uploading:
         return Talk::Uploading;
-    case RecorderState::done:
+    case RecorderState::Done:
         return Talk::Done;
-    case RecorderState::error:
+    case RecorderState::Failed:
         break;
     }
     return Talk::Failed;
@@ -67,16 +67,16 @@ RecordScreen::Talk RecordScreen::talkState() const
 QString RecordScreen::talkLabel() const
 {
     switch (m_recorder.state()) {
-    case RecorderState::requesting:
+    case RecorderState::Requesting:
         return QStringLiteral("Starting microphone\u2026");
-    case RecorderState::recording:
+    case RecorderState::Recording:
         return QStringLiteral("Recording ") + formatElapsed(m_recorder.elapsed())
             + QStringLiteral(" \u00b7 release or tap to finish");
-    case RecorderState::uploading:
+    case RecorderState::Uploading:
         return QStringLiteral("Transcribing\u2026");
-    case RecorderState::idle:
-    case RecorderState::done:
-    case RecorderState::error:
+    case RecorderState::Idle:
+    case RecorderState::Done:
+    case RecorderState::Failed:
         break;
     }
     return QStringLiteral("Hold to talk");
@@ -86,16 +86,16 @@ void RecordScreen::press()
 {
     setMessage({});
     switch (m_recorder.state()) {
-    case RecorderState::requesting:
-    case RecorderState::recording:
+    case RecorderState::Requesting:
+    case RecorderState::Recording:
         m_recorder.stop();
         m_pressedAt.reset();
         return;
-    case RecorderState::uploading:
+    case RecorderState::Uploading:
         return;
-    case RecorderState::idle:
-    case RecorderState::done:
-    case RecorderState::error:
+    case RecorderState::Idle:
+    case RecorderState::Done:
+    case RecorderState::Failed:
         break;
     }
     m_pressedAt = m_time->now();
@@ -158,8 +158,8 @@ void RecordScreen::transcribed(const Transcribed &answer, bool translating)
         m_meter.setUsage(*result.usage);
     if (translating && !result.translated && result.language != QStringLiteral("en"))
         setMessage(translationFailedMessage());
-    if (answer.copy != Transcribed::Copy::none)
-        m_result.copyFinished(answer.copy == Transcribed::Copy::copied);
+    if (answer.copy != Transcribed::Copy::None)
+        m_result.copyFinished(answer.copy == Transcribed::Copy::Copied);
 }
 
 void RecordScreen::failed(const Error &error)

@@ -1,6 +1,7 @@
 // The history tab: "Loading…", the load's failure, an empty list's card, or the latest dictations.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Column {
     id: view
@@ -55,7 +56,7 @@ Column {
     Repeater {
         model: view.screen.rows
 
-        HistoryEntry {
+        HistoryRow {
             required property Logic.HistoryRow modelData
             width: parent?.width ?? 0
             row: modelData

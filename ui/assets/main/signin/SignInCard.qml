@@ -1,6 +1,7 @@
 // The signed-out view's card: sign in or create an account with one form.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Column {
     id: view
@@ -27,7 +28,7 @@ Column {
 
     Image {
         anchors.horizontalCenter: parent.horizontalCenter
-        source: "../icons/parlora.svg"
+        source: "../../icons/parlora.svg"
         sourceSize.width: 48
         sourceSize.height: 48
         Accessible.ignored: true

@@ -18,7 +18,7 @@ class Deletions;
 
 // The privacy settings page: the "Save recordings" switch, and the deletion of all recordings, all
 // history or the whole account, one deletion at a time.
-class PrivacySettingsPage : public QObject
+class PrivacySettingsScreen : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -58,7 +58,7 @@ public:
 
     static inline const QString confirmationWord = QStringLiteral("DELETE");
 
-    explicit PrivacySettingsPage(Dependencies dependencies, QObject *parent = nullptr);
+    explicit PrivacySettingsScreen(Dependencies dependencies, QObject *parent = nullptr);
 
     bool saveRecordings() const { return m_saveRecordings.value(); }
     // Shown at once; back to the old value when the service refuses it.
@@ -68,10 +68,10 @@ public:
     QString confirmationBody() const;
     Deletion busy() const;
     QVariantList dataButtons() const;
-    QString accountButtonLabel() const { return buttonLabel(DeletionKind::account); }
+    QString accountButtonLabel() const { return buttonLabel(DeletionKind::Account); }
     bool accountFormOpen() const { return m_accountFormOpen; }
-    static QString accountTitle() { return deletionTexts(DeletionKind::account).title; }
-    static QString accountBody() { return deletionTexts(DeletionKind::account).body; }
+    static QString accountTitle() { return deletionTexts(DeletionKind::Account).title; }
+    static QString accountBody() { return deletionTexts(DeletionKind::Account).body; }
     QString typedConfirmation() const { return m_typedConfirmation; }
     void setTypedConfirmation(const QString &text);
     bool canDeleteAccount() const { return !m_busy && m_typedConfirmation == confirmationWord; }
@@ -80,7 +80,7 @@ public:
 
     Q_INVOKABLE void openPrivacyPolicy() const;
     // For recordings or history; closes the account form.
-    Q_INVOKABLE void openConfirmation(parlora::PrivacySettingsPage::Deletion kind);
+    Q_INVOKABLE void openConfirmation(parlora::PrivacySettingsScreen::Deletion kind);
     Q_INVOKABLE void closeConfirmation();
     // Deletes what the open panel names; nothing while another deletion is under way.
     Q_INVOKABLE void confirmDeletion();

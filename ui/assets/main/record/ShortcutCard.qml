@@ -1,6 +1,7 @@
 // The desktop shortcut settings: the global shortcut and launch at login.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Card {
     id: view

@@ -1,6 +1,7 @@
 // The dictionary tab: the user's terms in one editor, one per line, and "Save".
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Card {
     id: view

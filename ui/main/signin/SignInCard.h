@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/core/service/ServiceClient.h"
-#include "ui/main/SignInFields.h"
+#include "ui/main/signin/SignInFields.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -72,7 +72,7 @@ private:
     void finish(const Result<TokenAnswer, ApiError> &result);
 
     Dependencies m_dependencies;
-    SignInMode m_mode = SignInMode::login;
+    SignInMode m_mode = SignInMode::Login;
     QString m_email;
     QString m_password;
     bool m_busy = false;

@@ -1,5 +1,6 @@
 // A labelled list of options showing the chosen one; opens in place below itself. Each option:
 // {value, label}. Up and Down choose the previous or next option without opening it.
+pragma ComponentBehavior: Bound
 import QtQuick
 
 Column {

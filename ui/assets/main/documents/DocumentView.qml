@@ -1,12 +1,14 @@
 // A document page: "← Back", the title, its date, the intro and the sections.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Column {
     id: view
 
     required property Logic.MainShell shell
-    readonly property Logic.DocumentPage document: shell.documentPage
+    readonly property Logic.DocumentView document: shell.documentView
 
     spacing: 12
 

@@ -1,11 +1,13 @@
 // The privacy settings page: saving recordings, what is stored, and deleting data or the account.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Card {
     id: view
 
-    required property Logic.PrivacySettingsPage screen
+    required property Logic.PrivacySettingsScreen screen
 
     spacing: 14
 
@@ -115,7 +117,7 @@ Card {
             DangerButton {
                 required property var modelData
                 text: modelData.label
-                enabled: view.screen.busy === Logic.PrivacySettingsPage.None
+                enabled: view.screen.busy === Logic.PrivacySettingsScreen.None
                 onClicked: view.screen.openConfirmation(modelData.kind)
             }
         }
@@ -123,7 +125,7 @@ Card {
 
     DangerPanel {
         width: parent.width
-        visible: view.screen.confirmation !== Logic.PrivacySettingsPage.None
+        visible: view.screen.confirmation !== Logic.PrivacySettingsScreen.None
         title: view.screen.confirmationTitle
         body: view.screen.confirmationBody
         // The safe choice takes the keyboard first.
@@ -140,7 +142,7 @@ Card {
 
             DangerButton {
                 text: "Delete"
-                enabled: view.screen.busy === Logic.PrivacySettingsPage.None
+                enabled: view.screen.busy === Logic.PrivacySettingsScreen.None
                 onClicked: view.screen.confirmDeletion()
             }
         }
@@ -156,7 +158,7 @@ Card {
 
     DangerButton {
         text: view.screen.accountButtonLabel
-        enabled: view.screen.busy === Logic.PrivacySettingsPage.None
+        enabled: view.screen.busy === Logic.PrivacySettingsScreen.None
         onClicked: view.screen.openAccountForm()
     }
 

@@ -1,4 +1,4 @@
-#include "ui/main/SignInFields.h"
+#include "ui/main/signin/SignInFields.h"
 
 #include <QRegularExpression>
 
@@ -16,13 +16,13 @@ std::optional<FieldProblem> checkSignInFields(SignInMode mode, const QString &em
 {
     using Field = FieldProblem::Field;
     if (email.isEmpty())
-        return FieldProblem { Field::email, QStringLiteral("Please fill in this field.") };
+        return FieldProblem { Field::Email, QStringLiteral("Please fill in this field.") };
     if (!isValidEmail(email))
-        return FieldProblem { Field::email, QStringLiteral("Please enter an email address, like name@example.com.") };
+        return FieldProblem { Field::Email, QStringLiteral("Please enter an email address, like name@example.com.") };
     if (password.isEmpty())
-        return FieldProblem { Field::password, QStringLiteral("Please fill in this field.") };
-    if (mode == SignInMode::registerAccount && password.size() < minimumNewPasswordLength)
-        return FieldProblem { Field::password,
+        return FieldProblem { Field::Password, QStringLiteral("Please fill in this field.") };
+    if (mode == SignInMode::RegisterAccount && password.size() < minimumNewPasswordLength)
+        return FieldProblem { Field::Password,
             QStringLiteral("Please use at least %1 characters.").arg(minimumNewPasswordLength) };
     return std::nullopt;
 }

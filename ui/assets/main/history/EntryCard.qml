@@ -1,6 +1,7 @@
 // A dictation's card: its text and meta line; pressing it copies the text.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Pressable {
     id: card

@@ -6,11 +6,11 @@
 
 namespace parlora {
 
-enum class SignInMode { login, registerAccount };
+enum class SignInMode { Login, RegisterAccount };
 
 // A field that stops the submission, and the hint shown under it.
 struct FieldProblem {
-    enum class Field { email, password };
+    enum class Field { Email, Password };
     Field field;
     QString hint;
 };

@@ -1,7 +1,9 @@
 // "Not sent yet": the clips kept after a failed transcription, each with its length, when it was
 // recorded and a "Send again" button that shows while it is sending.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Card {
     id: view

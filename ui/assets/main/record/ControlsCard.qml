@@ -1,6 +1,7 @@
 // The dictation options: tone, language and the switches.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Card {
     id: view

@@ -2,6 +2,7 @@
 // nothing was heard.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Card {
     id: view
@@ -108,7 +109,7 @@ Card {
 
                 Image {
                     anchors.verticalCenter: parent.verticalCenter
-                    source: "../icons/copy-on-accent.svg"
+                    source: "../../icons/copy-on-accent.svg"
                     sourceSize.width: 14
                     sourceSize.height: 14
                     Accessible.ignored: true

@@ -8,9 +8,9 @@
 
 namespace parlora {
 
-// One document page, made for its page id; everything is empty for an id that names no document.
-// "← Back" and the sections' links go to the shell's showPage.
-class DocumentPage : public QObject
+// The document view: one document, made for its page id; everything is empty for an id that names
+// no document. "← Back" and the sections' links go to the shell's showPage.
+class DocumentView : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -22,7 +22,7 @@ class DocumentPage : public QObject
     Q_PROPERTY(QVariantList sections READ sections CONSTANT)
 
 public:
-    explicit DocumentPage(const QString &pageId, QObject *parent = nullptr);
+    explicit DocumentView(const QString &pageId, QObject *parent = nullptr);
 
     QString title() const;
     QString updated() const;

@@ -1,6 +1,7 @@
 // The weekly word usage: a bar filled to the share used, and the numbers under it.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Column {
     id: view

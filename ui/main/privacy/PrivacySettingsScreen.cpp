@@ -1,4 +1,4 @@
-#include "ui/main/privacy/PrivacySettingsPage.h"
+#include "ui/main/privacy/PrivacySettingsScreen.h"
 
 #include "ui/core/errors/UserMessage.h"
 #include "ui/main/MainPages.h"
@@ -11,18 +11,18 @@ namespace parlora {
 
 namespace {
 
-using Deletion = PrivacySettingsPage::Deletion;
+using Deletion = PrivacySettingsScreen::Deletion;
 
 Deletion deletionOf(const std::optional<DeletionKind> &kind)
 {
     if (!kind)
         return Deletion::None;
     switch (*kind) {
-    case DeletionKind::recordings:
+    case DeletionKind::Recordings:
         return Deletion::Recordings;
-    case DeletionKind::history:
+    case DeletionKind::History:
         return Deletion::History;
-    case DeletionKind::account:
+    case DeletionKind::Account:
         break;
     }
     return Deletion::Account;
@@ -32,21 +32,21 @@ Deletion deletionOf(const std::optional<DeletionKind> &kind)
 std::optional<DeletionKind> dataKind(Deletion deletion)
 {
     if (deletion == Deletion::Recordings)
-        return DeletionKind::recordings;
+        return DeletionKind::Recordings;
     if (deletion == Deletion::History)
-        return DeletionKind::history;
+        return DeletionKind::History;
     return std::nullopt;
 }
 
 } // namespace
 
-PrivacySettingsPage::PrivacySettingsPage(Dependencies dependencies, QObject *parent)
+PrivacySettingsScreen::PrivacySettingsScreen(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_dependencies(std::move(dependencies))
     , m_saveRecordings(true,
           sendSaveRecordings(m_dependencies.client, whenAlive(this, [this](const ApiError &error) { fail(error); })))
 {
-    connect(&m_saveRecordings, &OptimisticSwitch::valueChanged, this, &PrivacySettingsPage::changed);
+    connect(&m_saveRecordings, &OptimisticSwitch::valueChanged, this, &PrivacySettingsScreen::changed);
     m_dependencies.client.settings(whenAlive(this, [this](Result<PrivacySettings, ApiError> result) {
         if (!result) {
             fail(result.error());
@@ -56,48 +56,48 @@ PrivacySettingsPage::PrivacySettingsPage(Dependencies dependencies, QObject *par
     }));
 }
 
-void PrivacySettingsPage::setSaveRecordings(bool on)
+void PrivacySettingsScreen::setSaveRecordings(bool on)
 {
     m_saveRecordings.choose(on);
 }
 
-PrivacySettingsPage::Deletion PrivacySettingsPage::confirmation() const
+PrivacySettingsScreen::Deletion PrivacySettingsScreen::confirmation() const
 {
     return deletionOf(m_confirmation);
 }
 
-QString PrivacySettingsPage::confirmationTitle() const
+QString PrivacySettingsScreen::confirmationTitle() const
 {
     return m_confirmation ? deletionTexts(*m_confirmation).title : QString();
 }
 
-QString PrivacySettingsPage::confirmationBody() const
+QString PrivacySettingsScreen::confirmationBody() const
 {
     return m_confirmation ? deletionTexts(*m_confirmation).body : QString();
 }
 
-PrivacySettingsPage::Deletion PrivacySettingsPage::busy() const
+PrivacySettingsScreen::Deletion PrivacySettingsScreen::busy() const
 {
     return deletionOf(m_busy);
 }
 
-QVariantList PrivacySettingsPage::dataButtons() const
+QVariantList PrivacySettingsScreen::dataButtons() const
 {
     QVariantList buttons;
-    for (const DeletionKind kind : { DeletionKind::recordings, DeletionKind::history }) {
+    for (const DeletionKind kind : { DeletionKind::Recordings, DeletionKind::History }) {
         buttons.append(QVariantMap { { QStringLiteral("kind"), QVariant::fromValue(deletionOf(kind)) },
             { QStringLiteral("label"), buttonLabel(kind) } });
     }
     return buttons;
 }
 
-QString PrivacySettingsPage::buttonLabel(DeletionKind kind) const
+QString PrivacySettingsScreen::buttonLabel(DeletionKind kind) const
 {
     const DeletionTexts &texts = deletionTexts(kind);
     return m_busy == kind ? texts.busyButton : texts.button;
 }
 
-void PrivacySettingsPage::setTypedConfirmation(const QString &text)
+void PrivacySettingsScreen::setTypedConfirmation(const QString &text)
 {
     if (text == m_typedConfirmation)
         return;
@@ -105,12 +105,12 @@ void PrivacySettingsPage::setTypedConfirmation(const QString &text)
     emit changed();
 }
 
-void PrivacySettingsPage::openPrivacyPolicy() const
+void PrivacySettingsScreen::openPrivacyPolicy() const
 {
     m_dependencies.openPage(main_pages::privacy);
 }
 
-void PrivacySettingsPage::openConfirmation(Deletion kind)
+void PrivacySettingsScreen::openConfirmation(Deletion kind)
 {
     const auto opened = dataKind(kind);
     if (!opened || m_busy)
@@ -120,13 +120,13 @@ void PrivacySettingsPage::openConfirmation(Deletion kind)
     emit changed();
 }
 
-void PrivacySettingsPage::closeConfirmation()
+void PrivacySettingsScreen::closeConfirmation()
 {
     m_confirmation.reset();
     emit changed();
 }
 
-void PrivacySettingsPage::confirmDeletion()
+void PrivacySettingsScreen::confirmDeletion()
 {
     if (!m_confirmation || m_busy)
         return;
@@ -135,7 +135,7 @@ void PrivacySettingsPage::confirmDeletion()
     startDeletion(kind);
 }
 
-void PrivacySettingsPage::openAccountForm()
+void PrivacySettingsScreen::openAccountForm()
 {
     if (m_busy)
         return;
@@ -145,22 +145,22 @@ void PrivacySettingsPage::openAccountForm()
     emit changed();
 }
 
-void PrivacySettingsPage::closeAccountForm()
+void PrivacySettingsScreen::closeAccountForm()
 {
     m_accountFormOpen = false;
     emit changed();
 }
 
-void PrivacySettingsPage::deleteAccount()
+void PrivacySettingsScreen::deleteAccount()
 {
     if (!m_accountFormOpen || !canDeleteAccount())
         return;
     m_accountFormOpen = false;
     m_typedConfirmation.clear();
-    startDeletion(DeletionKind::account);
+    startDeletion(DeletionKind::Account);
 }
 
-void PrivacySettingsPage::startDeletion(DeletionKind kind)
+void PrivacySettingsScreen::startDeletion(DeletionKind kind)
 {
     m_busy = kind;
     m_message.clear();
@@ -169,7 +169,7 @@ void PrivacySettingsPage::startDeletion(DeletionKind kind)
         whenAlive(this, [this, kind](Result<DeletionTotal, ApiError> result) { finishDeletion(kind, result); }));
 }
 
-void PrivacySettingsPage::finishDeletion(DeletionKind kind, const Result<DeletionTotal, ApiError> &result)
+void PrivacySettingsScreen::finishDeletion(DeletionKind kind, const Result<DeletionTotal, ApiError> &result)
 {
     m_busy.reset();
     if (!result) {
@@ -177,13 +177,13 @@ void PrivacySettingsPage::finishDeletion(DeletionKind kind, const Result<Deletio
         return;
     }
     // A finished account deletion never comes here: the shell has signed out.
-    m_messageIsError = kind == DeletionKind::account;
+    m_messageIsError = kind == DeletionKind::Account;
     m_message = m_messageIsError ? QStringLiteral("Your account is still being deleted. Please try again.")
                                  : deletionDoneMessage(kind, result.value().deleted);
     emit changed();
 }
 
-void PrivacySettingsPage::fail(const ApiError &error)
+void PrivacySettingsScreen::fail(const ApiError &error)
 {
     const bool unauthorized = isUnauthorized(error);
     if (!unauthorized) {

@@ -1,4 +1,4 @@
-#include "ui/main/documents/DocumentPage.h"
+#include "ui/main/documents/DocumentView.h"
 
 #include "ui/main/documents/Documents.h"
 
@@ -21,25 +21,25 @@ QVariantMap sectionMap(const DocumentSection &section)
 
 } // namespace
 
-DocumentPage::DocumentPage(const QString &pageId, QObject *parent) : QObject(parent), m_document(findDocument(pageId))
+DocumentView::DocumentView(const QString &pageId, QObject *parent) : QObject(parent), m_document(findDocument(pageId))
 { }
 
-QString DocumentPage::title() const
+QString DocumentView::title() const
 {
     return m_document ? m_document->title : QString();
 }
 
-QString DocumentPage::updated() const
+QString DocumentView::updated() const
 {
     return m_document ? lastUpdatedLine() : QString();
 }
 
-QString DocumentPage::intro() const
+QString DocumentView::intro() const
 {
     return m_document ? m_document->intro : QString();
 }
 
-QVariantList DocumentPage::sections() const
+QVariantList DocumentView::sections() const
 {
     QVariantList list;
     if (!m_document)

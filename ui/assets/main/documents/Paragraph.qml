@@ -1,5 +1,6 @@
 // Running text of a document.
 import QtQuick
+import "../controls"
 
 Text {
     width: parent.width

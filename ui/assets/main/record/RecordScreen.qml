@@ -2,6 +2,7 @@
 // the last result, then the clips not sent yet.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Column {
     id: view
@@ -10,7 +11,7 @@ Column {
 
     spacing: 16
 
-    UsageMeterView {
+    UsageMeter {
         width: parent.width
         meter: view.screen.meter
     }
@@ -36,22 +37,22 @@ Column {
         text: view.screen.message
     }
 
-    ControlsCardView {
+    ControlsCard {
         width: parent.width
         card: view.screen.controls
     }
 
-    ShortcutCardView {
+    ShortcutCard {
         width: parent.width
         card: view.screen.shortcuts
     }
 
-    ResultCardView {
+    ResultCard {
         width: parent.width
         card: view.screen.result
     }
 
-    KeptClipsCardView {
+    KeptClipsCard {
         width: parent.width
         card: view.screen.kept
     }

@@ -1,4 +1,4 @@
-#include "ui/main/SignInCard.h"
+#include "ui/main/signin/SignInCard.h"
 
 #include "ui/core/errors/UserMessage.h"
 
@@ -10,7 +10,7 @@ SignInCard::SignInCard(Dependencies dependencies, QObject *parent)
 
 QString SignInCard::modeName() const
 {
-    return m_mode == SignInMode::login ? QStringLiteral("login") : QStringLiteral("register");
+    return m_mode == SignInMode::Login ? QStringLiteral("login") : QStringLiteral("register");
 }
 
 void SignInCard::setEmail(const QString &email)
@@ -37,25 +37,25 @@ QString SignInCard::submitLabel() const
 {
     if (m_busy)
         return QStringLiteral("Please wait…");
-    return m_mode == SignInMode::login ? QStringLiteral("Sign in") : QStringLiteral("Create account");
+    return m_mode == SignInMode::Login ? QStringLiteral("Sign in") : QStringLiteral("Create account");
 }
 
 QString SignInCard::switchLabel() const
 {
-    return m_mode == SignInMode::login ? QStringLiteral("New here? Create an account")
+    return m_mode == SignInMode::Login ? QStringLiteral("New here? Create an account")
                                        : QStringLiteral("Have an account? Sign in");
 }
 
 QString SignInCard::passwordAutofill() const
 {
-    return m_mode == SignInMode::login ? QStringLiteral("current-password") : QStringLiteral("new-password");
+    return m_mode == SignInMode::Login ? QStringLiteral("current-password") : QStringLiteral("new-password");
 }
 
 SignInCard::Field SignInCard::hintField() const
 {
     if (!m_problem)
         return Field::None;
-    return m_problem->field == FieldProblem::Field::email ? Field::Email : Field::Password;
+    return m_problem->field == FieldProblem::Field::Email ? Field::Email : Field::Password;
 }
 
 void SignInCard::submit()
@@ -74,7 +74,7 @@ void SignInCard::submit()
     // No token supplier: these requests carry no authorization.
     m_client = createServiceClient({ m_dependencies.baseUrl, {}, m_dependencies.transport });
     auto done = whenAlive(this, [this](Result<TokenAnswer, ApiError> result) { finish(result); });
-    if (m_mode == SignInMode::login)
+    if (m_mode == SignInMode::Login)
         m_client->login(m_email, m_password, std::move(done));
     else
         m_client->registerAccount(m_email, m_password, std::move(done));
@@ -82,7 +82,7 @@ void SignInCard::submit()
 
 void SignInCard::switchMode()
 {
-    m_mode = m_mode == SignInMode::login ? SignInMode::registerAccount : SignInMode::login;
+    m_mode = m_mode == SignInMode::Login ? SignInMode::RegisterAccount : SignInMode::Login;
     m_error.clear();
     m_problem.reset();
     emit changed();

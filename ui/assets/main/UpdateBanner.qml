@@ -2,6 +2,7 @@
 // while no update is pending.
 import QtQuick
 import Parlora.Main as Logic
+import "controls"
 
 Rectangle {
     id: banner

@@ -1,6 +1,7 @@
 // Plays or pauses a dictation's recording; its length under the symbol.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Pressable {
     id: button

@@ -2,6 +2,7 @@
 // them.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Column {
     id: entry

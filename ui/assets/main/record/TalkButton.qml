@@ -2,6 +2,7 @@
 // press and release it; the screen decides what a press and a release mean.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Column {
     id: button
@@ -99,7 +100,7 @@ Column {
         Image {
             anchors.centerIn: parent
             visible: !button.uploading
-            source: "../icons/microphone-on-accent.svg"
+            source: "../../icons/microphone-on-accent.svg"
             sourceSize.width: 44
             sourceSize.height: 44
             Accessible.ignored: true

@@ -1,6 +1,7 @@
 // A failed dictation's card: its badge and what went wrong, then its meta line; it copies nothing.
 import QtQuick
 import Parlora.Main as Logic
+import "../controls"
 
 Rectangle {
     id: card
