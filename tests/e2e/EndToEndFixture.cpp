@@ -194,6 +194,13 @@ bool EndToEndFixture::isTranscriptOf(const QString &received, const QString &spo
 
 void EndToEndFixture::expectInserted(const QString &spoken)
 {
+    expectPastedOnce(spoken);
+    EXPECT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text() == earlierClipboard; }))
+        << "clipboard: " << QGuiApplication::clipboard()->text().toStdString();
+}
+
+void EndToEndFixture::expectPastedOnce(const QString &spoken)
+{
     EXPECT_TRUE(waitUntil([&] {
         const QStringList changes = fieldChanges();
         return !changes.isEmpty() && isTranscriptOf(changes.last(), spoken);
@@ -201,8 +208,6 @@ void EndToEndFixture::expectInserted(const QString &spoken)
         << fieldChanges().join(" | ").toStdString() << "\n"
         << app.transcript();
     EXPECT_TRUE(waitUntil([&] { return sawStatus("Inserted ✓"); })) << app.transcript();
-    EXPECT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text() == earlierClipboard; }))
-        << "clipboard: " << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_EQ(fieldChanges().size(), 1) << "the text arrives in one paste: "
                                         << fieldChanges().join(" | ").toStdString();
 }

@@ -69,6 +69,8 @@ protected:
     // Waits for the dictated text to arrive in the target's field, pasted at once, and for the
     // target's clipboard to come back.
     void expectInserted(const QString &spoken);
+    // The field's part of that: the text arrives in one paste and the pill says so.
+    void expectPastedOnce(const QString &spoken);
     // Whether the target kept the focus from the moment it first got it.
     void expectTargetKeptFocus() const;
     // Fails for each secret that appears, whole or half, in a process's output.

@@ -89,22 +89,10 @@ protected:
 
     void expectPastedAndClipboardBack()
     {
-        expectInsertedText();
+        expectPastedOnce(sentence);
         EXPECT_TRUE(waitUntil([] { return waylandClipboard() == earlierClipboard; }))
             << "clipboard: " << waylandClipboard().value_or("(none)").toStdString();
         expectTargetHasTheKeyboard();
-    }
-
-    void expectInsertedText()
-    {
-        EXPECT_TRUE(waitUntil([&] {
-            const QStringList changes = fieldChanges();
-            return !changes.isEmpty() && isTranscriptOf(changes.last(), sentence);
-        })) << "field: "
-            << fieldChanges().join(" | ").toStdString() << "\n"
-            << app.transcript();
-        EXPECT_TRUE(waitUntil([&] { return sawStatus("Inserted ✓"); })) << app.transcript();
-        EXPECT_EQ(fieldChanges().size(), 1) << fieldChanges().join(" | ").toStdString();
     }
 };
 

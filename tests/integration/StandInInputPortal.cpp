@@ -32,7 +32,7 @@ QVariantMap optionsIn(const QDBusMessage &message)
     const QVariantList arguments = message.arguments();
     if (arguments.isEmpty())
         return {};
-    const QVariant last = arguments.last();
+    const QVariant &last = arguments.last();
     if (last.metaType() == QMetaType::fromType<QDBusArgument>())
         return qdbus_cast<QVariantMap>(last.value<QDBusArgument>());
     return last.toMap();
@@ -112,7 +112,7 @@ bool StandInInputPortal::handleMessage(const QDBusMessage &message, const QDBusC
 }
 
 // The request's path goes back at once; its Response follows, as from a real portal.
-QString StandInInputPortal::answerLater(const QDBusMessage &message, uint response, const QVariantMap &results)
+void StandInInputPortal::answerLater(const QDBusMessage &message, uint response, const QVariantMap &results)
 {
     const QString token = optionsIn(message).value(QStringLiteral("handle_token")).toString();
     const QString request = QStringLiteral("%1/request/%2/%3").arg(portalPath, senderPart(message), token);
@@ -123,14 +123,13 @@ QString StandInInputPortal::answerLater(const QDBusMessage &message, uint respon
         answer << response << results;
         m_bus.send(answer);
     });
-    return request;
 }
 
 QString StandInInputPortal::newSession(const QVariantMap &options)
 {
-    const QString session = QStringLiteral("%1/session/%2_%3")
-                                .arg(portalPath, options.value(QStringLiteral("session_handle_token")).toString())
-                                .arg(sessions.size());
+    QString session = QStringLiteral("%1/session/%2_%3")
+                          .arg(portalPath, options.value(QStringLiteral("session_handle_token")).toString())
+                          .arg(sessions.size());
     sessions.append(session);
     return session;
 }

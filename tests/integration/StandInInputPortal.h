@@ -47,7 +47,7 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
-    QString answerLater(const QDBusMessage &message, uint response, const QVariantMap &results);
+    void answerLater(const QDBusMessage &message, uint response, const QVariantMap &results);
     QString newSession(const QVariantMap &options);
     void emitShortcutSignal(const QString &name, const QVariantList &arguments);
     QVariant boundShortcuts(const QVariant &asked) const;
