@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <optional>
+#include <ranges>
 
 namespace parlora::platform::wayland {
 namespace {
@@ -36,8 +37,8 @@ QStringList ydotoolArguments(PasteChord chord)
     QStringList arguments { QStringLiteral("key") };
     for (const int key : keys)
         arguments.append(QStringLiteral("%1:1").arg(key));
-    for (auto key = keys.rbegin(); key != keys.rend(); ++key)
-        arguments.append(QStringLiteral("%1:0").arg(*key));
+    for (const int key : std::views::reverse(keys))
+        arguments.append(QStringLiteral("%1:0").arg(key));
     return arguments;
 }
 
