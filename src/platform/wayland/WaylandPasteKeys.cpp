@@ -10,7 +10,6 @@
 #include <QFileInfo>
 
 #include <optional>
-#include <ranges>
 
 namespace parlora::platform::wayland {
 namespace {
@@ -33,13 +32,13 @@ QStringList wtypeArguments(PasteChord chord)
 // Linux input key codes, pressed (:1) and released (:0): ydotool sends them as they are.
 QStringList ydotoolArguments(PasteChord chord)
 {
-    const std::vector<int> keys = linux_input::evdevChord(chord);
-    QStringList arguments { QStringLiteral("key") };
-    for (const int key : keys)
-        arguments.append(QStringLiteral("%1:1").arg(key));
-    for (const int key : std::views::reverse(keys))
-        arguments.append(QStringLiteral("%1:0").arg(key));
-    return arguments;
+    QStringList presses { QStringLiteral("key") };
+    QStringList releases;
+    for (const int key : linux_input::evdevChord(chord)) {
+        presses.append(QStringLiteral("%1:1").arg(key));
+        releases.prepend(QStringLiteral("%1:0").arg(key));
+    }
+    return presses + releases;
 }
 
 // The socket of the ydotool daemon, where its versions put it; none when it does not run.
