@@ -176,6 +176,17 @@ protected:
         return bytes;
     }
 
+    // A dictation of ada's that has recorded "first-" by 250 ms and "second" by 500 ms.
+    std::unique_ptr<ClipJournal> twoChunkJournal()
+    {
+        auto journal = store.startJournal(ada, QStringLiteral("audio/webm;codecs=opus"));
+        if (journal) {
+            journal->append("first-", 250ms);
+            journal->append("second", 500ms);
+        }
+        return journal;
+    }
+
     // Puts `bytes` where an earlier run's journal would be.
     void leave(const QByteArray &bytes)
     {
@@ -187,10 +198,8 @@ protected:
 
 TEST_F(ClipJournalTest, ADictationThatEndsLeavesNothingAndOneCutShortIsKeptAtTheNextStart)
 {
-    auto journal = store.startJournal(ada, QStringLiteral("audio/webm;codecs=opus"));
+    auto journal = twoChunkJournal();
     ASSERT_TRUE(journal);
-    journal->append("first-", 250ms);
-    journal->append("second", 500ms);
     const QByteArray written = journalBytes(*journal, 500ms);
     EXPECT_EQ(modeOf(journal->path()), 0600u);
     journal.reset();
@@ -209,10 +218,8 @@ TEST_F(ClipJournalTest, ADictationThatEndsLeavesNothingAndOneCutShortIsKeptAtThe
 
 TEST_F(ClipJournalTest, AJournalCutAtAnyByteGivesItsWholeChunksOrNothing)
 {
-    auto journal = store.startJournal(ada, QStringLiteral("audio/webm;codecs=opus"));
+    auto journal = twoChunkJournal();
     ASSERT_TRUE(journal);
-    journal->append("first-", 250ms);
-    journal->append("second", 500ms);
     const QByteArray whole = journalBytes(*journal, 500ms);
     journal.reset();
     const qsizetype firstEnds = whole.indexOf("first-") + 6;

@@ -12,7 +12,6 @@ namespace parlora::platform::portal {
 namespace {
 
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 QString idOf(ShortcutRole role)
 {
@@ -55,7 +54,7 @@ PortalGlobalHotkeys::PortalGlobalHotkeys(const QDBusConnection &bus) : m_bus(bus
 PortalGlobalHotkeys::~PortalGlobalHotkeys()
 {
     for (const Binding &binding : std::as_const(m_bindings))
-        closeSession(binding.session);
+        closeSession(m_bus, binding.session);
 }
 
 void PortalGlobalHotkeys::grab(ShortcutRole role, const QString &accelerator, Callback<Done, QString> done)
@@ -103,7 +102,7 @@ void PortalGlobalHotkeys::bind(const QString &accelerator, quint64 generation, C
                 return fail(created.error().message);
             const QString session = unwrapped(created.value().value(QStringLiteral("session_handle"))).toString();
             if (!current(accelerator, generation)) {
-                closeSession(session);
+                closeSession(m_bus, session);
                 return done(err(accelerator + " was released before the desktop bound it."));
             }
             m_bindings[accelerator].session = session;
@@ -138,20 +137,13 @@ void PortalGlobalHotkeys::release(const QString &accelerator)
     const auto it = m_bindings.constFind(accelerator);
     if (it == m_bindings.constEnd())
         return;
-    closeSession(it->session);
+    closeSession(m_bus, it->session);
     m_bindings.erase(it);
 }
 
 QString PortalGlobalHotkeys::desktopTrigger(const QString &accelerator) const
 {
     return m_bindings.value(accelerator).trigger;
-}
-
-void PortalGlobalHotkeys::closeSession(const QString &session)
-{
-    if (session.isEmpty())
-        return;
-    m_bus.asyncCall(QDBusMessage::createMethodCall(service, session, sessionInterface, QStringLiteral("Close")));
 }
 
 QHash<QString, PortalGlobalHotkeys::Binding>::iterator PortalGlobalHotkeys::bindingOfSession(

@@ -40,7 +40,6 @@ private:
 
     void bind(const QString &accelerator, quint64 generation, Callback<Done, QString> done);
     bool current(const QString &accelerator, quint64 generation) const;
-    void closeSession(const QString &session);
     QHash<QString, Binding>::iterator bindingOfSession(const QDBusMessage &message);
     void setHeld(const QDBusMessage &message, bool held);
 

@@ -122,6 +122,12 @@ void call(const QDBusConnection &bus, const QString &interface, const QString &m
     });
 }
 
+void closeSession(const QDBusConnection &bus, const QString &session)
+{
+    if (!session.isEmpty())
+        bus.asyncCall(QDBusMessage::createMethodCall(service, session, sessionInterface, QStringLiteral("Close")));
+}
+
 QVariant unwrapped(QVariant value)
 {
     while (value.metaType() == QMetaType::fromType<QDBusVariant>())

@@ -32,6 +32,11 @@ void request(const QDBusConnection &bus, const QString &interface, const QString
 void call(const QDBusConnection &bus, const QString &interface, const QString &method, const QVariantList &arguments,
     QObject *owner, Callback<QDBusMessage, QString> done);
 
+inline const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
+
+// Ends a portal session without waiting for the answer; nothing for an empty path.
+void closeSession(const QDBusConnection &bus, const QString &session);
+
 // Variants the portal nests in its answers, opened down to the value.
 QVariant unwrapped(QVariant value);
 

@@ -12,7 +12,6 @@ namespace parlora::platform::portal {
 namespace {
 
 const QString remoteDesktopInterface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
-const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 constexpr uint keyboardDevice = 1;
 // Until the user revokes it.
 constexpr uint persistAlways = 2;
@@ -32,8 +31,7 @@ RemoteDesktopKeyboard::RemoteDesktopKeyboard(
 RemoteDesktopKeyboard::~RemoteDesktopKeyboard()
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_session.isEmpty())
-        m_bus.asyncCall(QDBusMessage::createMethodCall(service, m_session, sessionInterface, QStringLiteral("Close")));
+    closeSession(m_bus, m_session);
 }
 
 Result<Done, HostError> RemoteDesktopKeyboard::press(PasteChord chord)
