@@ -104,7 +104,6 @@ int main(int argc, char **argv)
             options.timekeeper = time;
             return createSession(std::move(options));
         },
-        [&] { return now; },
     });
     controller.start();
     host.clock.start();
@@ -113,7 +112,7 @@ int main(int argc, char **argv)
     std::vector<double> latencies;
     double first = 0;
     for (int run = 0; run <= runs; ++run) {
-        host.shortcut(KeyState::Pressed);
+        host.shortcut({ KeyState::Pressed, now });
         runUntil([&] { return microphone.pendingRequests() > 0; });
         auto stream = microphone.grant();
         // The capture's ticker runs once the microphone's samples are taken in.
@@ -126,7 +125,7 @@ int main(int argc, char **argv)
 
         host.pasteKeysAt = -1;
         const qint64 released = host.clock.nsecsElapsed();
-        host.shortcut(KeyState::Released);
+        host.shortcut({ KeyState::Released, now });
         runUntil([&] { return host.pasteKeysAt >= 0 || controller.phase() == DictationPhase::Idle; });
         if (host.pasteKeysAt < 0) {
             std::fprintf(stderr, "run %d ended without pasting\n", run);

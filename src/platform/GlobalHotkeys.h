@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Async.h"
-#include "base/KeyState.h"
+#include "base/KeyEvent.h"
 #include "base/ShortcutRole.h"
 
 #include <QObject>
@@ -26,7 +26,7 @@ public:
     virtual QString desktopTrigger(const QString &accelerator) const = 0;
 
 signals:
-    void activated(const QString &accelerator, parlora::KeyState state);
+    void activated(const QString &accelerator, parlora::KeyEvent event);
     void desktopTriggerChanged(const QString &accelerator);
 };
 

@@ -4,6 +4,7 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -43,11 +44,11 @@ protected:
     {
         hotkeys = x11::createGlobalHotkeys();
         ASSERT_TRUE(hotkeys);
-        QObject::connect(hotkeys.get(), &GlobalHotkeys::activated, [this](const QString &accelerator, KeyState state) {
+        QObject::connect(hotkeys.get(), &GlobalHotkeys::activated, [this](const QString &accelerator, KeyEvent event) {
             if (accelerator == marker)
-                markerReleased = state == KeyState::Released;
+                markerReleased = event.state == KeyState::Released;
             else
-                events.append(accelerator + (state == KeyState::Pressed ? " down" : " up"));
+                events.append(accelerator + (event.state == KeyState::Pressed ? " down" : " up"));
         });
     }
 
@@ -103,6 +104,23 @@ TEST_F(GlobalHotkeysTest, WorksWithCapsLockOnAndStopsAfterRelease)
     xdotool({ "key", "F8" });
     waitForEarlierKeys();
     EXPECT_EQ(events, (QStringList { "F8 down", "F8 up" }));
+}
+
+TEST_F(GlobalHotkeysTest, AQuickTapKeepsItsOwnTimesWhileTheAppIsBusy)
+{
+    ASSERT_TRUE(grab("F7").ok());
+    QList<KeyEvent> taps;
+    QObject::connect(hotkeys.get(), &GlobalHotkeys::activated, [&](const QString &accelerator, KeyEvent event) {
+        if (accelerator != "F7")
+            return;
+        taps.append(event);
+        if (event.state == KeyState::Pressed)
+            QThread::msleep(1000); // a start that keeps the app from reading the release
+    });
+    xdotool({ "key", "F7" });
+    ASSERT_TRUE(test::waitUntil([&] { return taps.size() == 2; }));
+    EXPECT_LT(taps[1].at - taps[0].at, 1000) << "the release was timed when the app read it";
+    EXPECT_GE(taps[1].at - taps[0].at, 0);
 }
 
 void setxkbmap(const QStringList &args)

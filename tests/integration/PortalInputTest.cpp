@@ -49,8 +49,8 @@ protected:
     {
         PortalInputTest::SetUp();
         hotkeys = std::make_unique<portal::PortalGlobalHotkeys>(client);
-        QObject::connect(hotkeys.get(), &GlobalHotkeys::activated, [this](const QString &accelerator, KeyState state) {
-            events.append(accelerator + (state == KeyState::Pressed ? " down" : " up"));
+        QObject::connect(hotkeys.get(), &GlobalHotkeys::activated, [this](const QString &accelerator, KeyEvent event) {
+            events.append(accelerator + (event.state == KeyState::Pressed ? " down" : " up"));
         });
         QObject::connect(hotkeys.get(), &GlobalHotkeys::desktopTriggerChanged,
             [this](const QString &accelerator) { triggerChanges.append(accelerator); });

@@ -78,7 +78,7 @@ public:
     void announceSessionExpired(const QString &account) override { told.append("session expired " + account); }
     void announceKeptClipsChanged() override { told.append("kept clips changed"); }
 
-    void press(const QString &accelerator, KeyState state) { shortcuts.at(accelerator)(state); }
+    void press(const QString &accelerator, KeyEvent event) { shortcuts.at(accelerator)(event); }
     bool holds(const QString &accelerator) const { return shortcuts.contains(accelerator); }
     void finishPaste(Result<Done, PasteFailure> result)
     {
@@ -142,14 +142,12 @@ protected:
 
     void press(qint64 at)
     {
-        now = at;
-        host.press(dictate, KeyState::Pressed);
+        host.press(dictate, { KeyState::Pressed, at });
         settle();
     }
     void release(qint64 at)
     {
-        now = at;
-        host.press(dictate, KeyState::Released);
+        host.press(dictate, { KeyState::Released, at });
         settle();
     }
 
@@ -202,7 +200,6 @@ protected:
     FakePillHost host;
     FakeMicrophone microphone;
     std::shared_ptr<FakeTimekeeper> time = std::make_shared<FakeTimekeeper>();
-    qint64 now = 0;
     std::shared_ptr<CountingTransport> transport = std::make_shared<CountingTransport>();
     DictationController controller { {
         host,
@@ -221,7 +218,6 @@ protected:
             options.timekeeper = time;
             return createSession(std::move(options));
         },
-        [this] { return now; },
         &kept,
     } };
 };
@@ -290,7 +286,7 @@ TEST_F(DictationControllerTest, EscapeWhileListeningHidesAndSendsNothing)
 {
     press(0);
     speak(500ms);
-    host.press(escape, KeyState::Pressed);
+    host.press(escape, { KeyState::Pressed });
     settle();
     EXPECT_FALSE(host.visible);
     EXPECT_EQ(microphone.liveStreams(), 0);
@@ -312,7 +308,7 @@ TEST_F(DictationControllerTest, EscapeWhileWorkingDropsTheAnswer)
     speak();
     release(1200);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-    host.press(escape, KeyState::Pressed);
+    host.press(escape, { KeyState::Pressed });
     settle();
     EXPECT_FALSE(host.visible);
     const int answeredBefore = transport->answered;
@@ -326,7 +322,7 @@ TEST_F(DictationControllerTest, EscapeWhileWorkingDropsTheAnswer)
 TEST_F(DictationControllerTest, EscapeDuringThePasteLetsItFinishOnTheHiddenPill)
 {
     dictateUntilPaste();
-    host.press(escape, KeyState::Pressed);
+    host.press(escape, { KeyState::Pressed });
     settle();
     EXPECT_FALSE(host.visible);
     host.finishPaste(Done {});
@@ -506,7 +502,7 @@ TEST_F(DictationControllerTest, TheClipIsKeptOnlyWhileItsSessionIsSignedInAndNev
     speak();
     release(6200);
     ASSERT_TRUE(waitUntil([&] { return server.heldCount() == 1; }));
-    host.press(escape, KeyState::Pressed);
+    host.press(escape, { KeyState::Pressed });
     settle();
     const int answeredBefore = transport->answered;
     server.answerHeld();

@@ -35,11 +35,9 @@ class Gestures : public ::testing::TestWithParam<GestureCase>
 
 TEST_P(Gestures, TurnPressesIntoStartAndStop)
 {
-    qint64 now = 0;
-    GestureTracker tracker([&] { return now; });
+    GestureTracker tracker;
     for (const Step &step : GetParam().steps) {
-        now = step.at;
-        const Action action = step.press ? tracker.pressed(step.phase) : tracker.released(step.phase);
+        const Action action = step.press ? tracker.pressed(step.phase, step.at) : tracker.released(step.phase, step.at);
         EXPECT_EQ(action, step.expected) << (step.press ? "press" : "release") << " at " << step.at;
     }
 }

@@ -14,8 +14,8 @@ void CancelKey::hold()
     m_held = true;
     m_host.registerShortcut(ShortcutRole::CancelDictation, shortcuts::cancelKey,
         whenAlive(this,
-            [this](KeyState state) {
-                if (state == KeyState::Pressed)
+            [this](KeyEvent event) {
+                if (event.state == KeyState::Pressed)
                     m_onCancel();
             }),
         whenAlive(this, [this](const Result<Done, HostError> &result) {

@@ -19,10 +19,9 @@ DictationController::DictationController(Dependencies dependencies)
     , m_getApi(std::move(dependencies.getApi))
     , m_createSession(dependencies.createSession ? std::move(dependencies.createSession) : CreateSession(createSession))
     , m_keptClips(dependencies.keptClips)
-    , m_gestures(std::move(dependencies.clock))
     , m_display(m_host)
     , m_cancelKey(m_host, [this] { cancel(); })
-    , m_shortcut(m_host, m_preferences, whenAlive(this, [this](KeyState state) { onShortcut(state); }))
+    , m_shortcut(m_host, m_preferences, whenAlive(this, [this](KeyEvent event) { onShortcut(event); }))
 { }
 
 DictationController::~DictationController() = default;
@@ -38,9 +37,10 @@ void DictationController::setShortcut(const QString &accelerator, std::function<
     m_shortcut.change(accelerator, std::move(done));
 }
 
-void DictationController::onShortcut(KeyState state)
+void DictationController::onShortcut(KeyEvent event)
 {
-    const auto action = state == KeyState::Pressed ? m_gestures.pressed(m_phase) : m_gestures.released(m_phase);
+    const auto action = event.state == KeyState::Pressed ? m_gestures.pressed(m_phase, event.at)
+                                                         : m_gestures.released(m_phase, event.at);
     if (action == GestureTracker::Action::Start)
         begin();
     else if (action == GestureTracker::Action::Stop)

@@ -46,8 +46,6 @@ public:
         GetApi getApi;
         // createSession() with the system's microphone when empty.
         CreateSession createSession;
-        // A monotonic clock when empty.
-        GestureTracker::Clock clock;
         // Where a clip that failed to go through is kept; none keeps nothing.
         KeptClipStore *keptClips = nullptr;
     };
@@ -63,7 +61,7 @@ public:
     // that fails, the last working one then held again.
     void setShortcut(const QString &accelerator, std::function<void(bool ok)> done);
 
-    void onShortcut(KeyState state);
+    void onShortcut(KeyEvent event);
     void cancel();
     // An action from the command line, for a key the desktop binds: start and stop work as a
     // press and a release of a hold, toggle as a tap; each does nothing where it has no meaning.

@@ -4,30 +4,24 @@
 
 #include <QtGlobal>
 
-#include <functional>
 #include <optional>
 
 namespace parlora {
 
 // Turns presses and releases of the shortcut into start and stop: a press starts; a release at
 // least 300 ms later stops (hold); a quicker release leaves it recording until the next press
-// (tap).
+// (tap). Times are the keys' own, in milliseconds.
 class GestureTracker
 {
 public:
     enum class Action { None, Start, Stop };
-    using Clock = std::function<qint64()>; // milliseconds
 
     static constexpr qint64 holdMilliseconds = 300;
 
-    // The clock defaults to a monotonic one: a wall-clock jump must not turn a tap into a hold.
-    explicit GestureTracker(Clock clock = {});
-
-    Action pressed(DictationPhase phase);
-    Action released(DictationPhase phase);
+    Action pressed(DictationPhase phase, qint64 at);
+    Action released(DictationPhase phase, qint64 at);
 
 private:
-    Clock m_clock;
     std::optional<qint64> m_pressedAt;
 };
 

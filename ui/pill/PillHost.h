@@ -3,7 +3,7 @@
 #include "base/Async.h"
 #include "base/DictationAction.h"
 #include "base/HostError.h"
-#include "base/KeyState.h"
+#include "base/KeyEvent.h"
 #include "base/PasteChord.h"
 #include "base/ShortcutRole.h"
 
@@ -21,7 +21,7 @@ class PillHost : public QObject
     Q_OBJECT
 
 public:
-    using ShortcutHandler = std::function<void(KeyState)>;
+    using ShortcutHandler = std::function<void(KeyEvent)>;
 
     using QObject::QObject;
 

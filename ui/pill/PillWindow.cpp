@@ -26,7 +26,7 @@ DictationController::GetApi clientForStoredToken(SettingsStore &store, std::shar
 
 PillWindow::PillWindow(
     PillHost &host, SettingsStore &store, KeptClipStore &keptClips, std::shared_ptr<HttpTransport> transport)
-    : m_controller({ host, store, clientForStoredToken(store, std::move(transport)), {}, {}, &keptClips })
+    : m_controller({ host, store, clientForStoredToken(store, std::move(transport)), {}, &keptClips })
 {
     m_controller.start();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Async.h"
-#include "base/KeyState.h"
+#include "base/KeyEvent.h"
 #include "base/ShortcutRole.h"
 
 #include <QObject>
@@ -11,7 +11,7 @@
 
 namespace parlora::host {
 
-using ShortcutHandler = std::function<void(KeyState)>;
+using ShortcutHandler = std::function<void(KeyEvent)>;
 
 // System-wide keyboard shortcuts, named by accelerator texts such as "CommandOrControl+Shift+Space".
 // A registered shortcut delivers one Pressed and one Released per physical press, never

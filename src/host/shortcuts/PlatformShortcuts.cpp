@@ -5,11 +5,11 @@ namespace parlora::host {
 PlatformShortcuts::PlatformShortcuts(std::unique_ptr<platform::GlobalHotkeys> hotkeys) : m_hotkeys(std::move(hotkeys))
 {
     QObject::connect(
-        m_hotkeys.get(), &platform::GlobalHotkeys::activated, this, [this](const QString &accelerator, KeyState state) {
+        m_hotkeys.get(), &platform::GlobalHotkeys::activated, this, [this](const QString &accelerator, KeyEvent event) {
             // A copy: the handler may unregister its own shortcut.
             const ShortcutHandler handler = m_handlers.value(accelerator);
             if (handler)
-                handler(state);
+                handler(event);
         });
     QObject::connect(m_hotkeys.get(), &platform::GlobalHotkeys::desktopTriggerChanged, this,
         &GlobalShortcuts::desktopTriggerChanged);

@@ -7,6 +7,7 @@
 
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QElapsedTimer>
 
 namespace parlora::platform::portal {
 namespace {
@@ -30,6 +31,19 @@ QString triggerDescriptionIn(const PortalShortcutList &shortcuts, const QString 
             return unwrapped(shortcut.properties.value(QStringLiteral("trigger_description"))).toString();
     }
     return {};
+}
+
+// The portal's timestamp in milliseconds where it gives one (KDE 5.27 sends 0); else now.
+qint64 timeOf(const QDBusMessage &message)
+{
+    static const QElapsedTimer sinceStart = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    const QVariantList arguments = message.arguments();
+    const quint64 timestamp = arguments.size() > 2 ? arguments.at(2).toULongLong() : 0;
+    return timestamp != 0 ? qint64(timestamp) : sinceStart.elapsed();
 }
 
 bool listed(const PortalShortcutList &shortcuts, const QString &id)
@@ -162,7 +176,7 @@ void PortalGlobalHotkeys::setHeld(const QDBusMessage &message, bool held)
     if (it == m_bindings.end() || it->held == held)
         return;
     it->held = held;
-    emit activated(it.key(), held ? KeyState::Pressed : KeyState::Released);
+    emit activated(it.key(), { held ? KeyState::Pressed : KeyState::Released, timeOf(message) });
 }
 
 void PortalGlobalHotkeys::onActivated(const QDBusMessage &message)

@@ -242,6 +242,14 @@ void X11GlobalHotkeys::regrabAll()
     }
 }
 
+// Server times are 32 bits and wrap every 49.7 days: followed by their differences, they don't.
+qint64 X11GlobalHotkeys::serverMilliseconds(xcb_timestamp_t time)
+{
+    m_serverTime += static_cast<qint32>(time - m_lastServerTime);
+    m_lastServerTime = time;
+    return m_serverTime;
+}
+
 bool X11GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
@@ -263,7 +271,7 @@ bool X11GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *mess
                 // Repeats press nothing more, nor does the key a new layout moved a held shortcut to.
                 if (std::find(m_held.cbegin(), m_held.cend(), it.key()) == m_held.cend()) {
                     m_held.insert(press->detail, it.key());
-                    emit activated(it.key(), KeyState::Pressed);
+                    emit activated(it.key(), { KeyState::Pressed, serverMilliseconds(press->time) });
                 }
                 return true;
             }
@@ -272,10 +280,11 @@ bool X11GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *mess
     }
     case XCB_KEY_RELEASE: {
         // The modifiers may already be up, so the key alone identifies the release.
-        const QString accelerator = m_held.take(static_cast<const xcb_key_release_event_t *>(message)->detail);
+        const auto *release = static_cast<const xcb_key_release_event_t *>(message);
+        const QString accelerator = m_held.take(release->detail);
         if (accelerator.isEmpty())
             return false;
-        emit activated(accelerator, KeyState::Released);
+        emit activated(accelerator, { KeyState::Released, serverMilliseconds(release->time) });
         return true;
     }
     case XCB_MAPPING_NOTIFY:

@@ -38,6 +38,7 @@ private:
     void readKeyboardLayout();
     void regrabAll();
     xcb_keycode_t keycodeOf(std::uint32_t keysym) const;
+    qint64 serverMilliseconds(xcb_timestamp_t time);
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root;
@@ -47,6 +48,8 @@ private:
     QHash<xcb_keycode_t, QString> m_held; // key that went down -> the accelerator it pressed
     QHash<std::uint32_t, xcb_keycode_t> m_keycodes; // keysym -> first keycode that types it
     std::uint16_t m_numLockMask = 0;
+    xcb_timestamp_t m_lastServerTime = 0;
+    qint64 m_serverTime = 0;
 };
 
 // The X11 grab on the display we run on (XWayland's under Wayland, which reaches its windows only),

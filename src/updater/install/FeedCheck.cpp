@@ -110,7 +110,9 @@ void FeedCheck::askNext(const std::shared_ptr<Run> &run)
     qCDebug(lcUpdater, "checking for updates %s", qUtf8Printable(url.toString()));
     QNetworkReply *reply
         = m_network.get(updaterRequest(url, m_program.version, "application/json", m_extraAuthorities, m_limits.stall));
-    // An answer is read whole into memory: one without end must not take it all.
+    // An answer is read whole into memory: one without end must not take it all, nor may the
+    // network layer read on ahead of the limit while this thread is busy.
+    reply->setReadBufferSize(m_limits.feedBytes + 1);
     const auto tooLarge = std::make_shared<bool>(false);
     const auto limit = [reply, tooLarge, most = m_limits.feedBytes](quint64 size) {
         if (size > quint64(most) && !*tooLarge) {
@@ -122,7 +124,7 @@ void FeedCheck::askNext(const std::shared_ptr<Run> &run)
         if (const auto total = parseContentLength(reply->rawHeader("Content-Length")))
             limit(*total);
     });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [limit](qint64 received, qint64) { limit(received); });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, limit] { limit(quint64(reply->bytesAvailable())); });
     connect(reply, &QNetworkReply::finished, reply, [this, reply, run, tooLarge] {
         reply->deleteLater();
         if (*tooLarge || reply->error() == QNetworkReply::OperationCanceledError) {

@@ -15,6 +15,8 @@ namespace {
 
 // A announced size is only reserved up to this much; the body may still grow past it.
 constexpr quint64 reserveLimit = quint64 { 64 } * 1024 * 1024;
+// What the network layer may hold before this thread takes it.
+constexpr qint64 readAhead = qint64 { 1 } << 20;
 
 } // namespace
 
@@ -51,7 +53,9 @@ void PackageDownload::download(const UpdateRecord &record, Callback<QByteArray, 
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = m_network.get(request);
     auto package = std::make_shared<QByteArray>();
-    // Held in memory whole: a body without end must not take it all.
+    // Held in memory whole: a body without end must not take it all, nor may the network layer
+    // read on ahead of the limit while this thread is busy.
+    reply->setReadBufferSize(readAhead);
     const auto tooLarge = std::make_shared<bool>(false);
     const auto limit = [reply, tooLarge, most = m_limits.packageBytes](quint64 size) {
         if (size > quint64(most) && !*tooLarge) {

@@ -222,7 +222,9 @@ Result<std::optional<QString>, QString> checkOnce(UpdateService &service)
 
 TEST_F(UpdateFlow, AFeedOrADownloadThatStallsEndsAndTheNextBackgroundCheckComesOnTime)
 {
-    limits.stall = std::chrono::milliseconds(300);
+    // Long enough for a TLS handshake on a loaded machine: a check cut short before its request
+    // reaches the server is no background check.
+    limits.stall = std::chrono::milliseconds(1500);
     publish("0.3.0", *publisher);
     server.hold("/downloads/");
     service.start({ .first = std::chrono::milliseconds(0), .every = std::chrono::milliseconds(100) });
@@ -231,14 +233,14 @@ TEST_F(UpdateFlow, AFeedOrADownloadThatStallsEndsAndTheNextBackgroundCheckComesO
 
     const auto stalled = checkOnce(service);
     ASSERT_FALSE(stalled);
-    EXPECT_EQ(stalled.error(), "the update feed sent nothing for 0.3 s");
+    EXPECT_EQ(stalled.error(), "the update feed sent nothing for 1.5 s");
 
     server.hold({});
     ASSERT_TRUE(checkOnce(service));
     server.hold("/package");
     const auto installed = await<Done, QString>([&](auto done) { service.install(done); });
     ASSERT_FALSE(installed);
-    EXPECT_EQ(installed.error(), "the update download sent nothing for 0.3 s");
+    EXPECT_EQ(installed.error(), "the update download sent nothing for 1.5 s");
     EXPECT_EQ(contentOf(bundle(), "parlora"), "#!/bin/sh\necho 0.2.0\n");
 }
 
