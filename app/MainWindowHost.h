@@ -5,6 +5,7 @@
 
 namespace parlora {
 class KeptClipStore;
+class Microphones;
 class SettingsStore;
 } // namespace parlora
 
@@ -33,10 +34,12 @@ class MainWindowHost final : public DesktopAdapter, private DesktopAdapter::Shor
     Q_OBJECT
 
 public:
-    MainWindowHost(Host &host, SettingsStore &store, KeptClipStore &keptClips, QObject *parent = nullptr);
+    MainWindowHost(Host &host, SettingsStore &store, KeptClipStore &keptClips, Microphones &microphones,
+        QObject *parent = nullptr);
 
     SettingsStore &storage() override { return m_store; }
     KeptClipStore &keptClips() override { return m_keptClips; }
+    Microphones &microphones() override { return m_microphones; }
     void copyText(const QString &text, Callback<Done, HostError> done) override;
     void ensureMicPermission(Callback<bool, HostError> done) override;
     DesktopAdapter::Shortcuts &shortcuts() override { return *this; }
@@ -60,6 +63,7 @@ private:
     Host &m_host;
     SettingsStore &m_store;
     KeptClipStore &m_keptClips;
+    Microphones &m_microphones;
     MainWindowUpdates m_updates;
     ShortcutChooser m_chooser;
 };

@@ -2,6 +2,7 @@
 
 #include "src/app/Host.h"
 #include "src/host/windows/WindowLabels.h"
+#include "ui/core/settings/Preferences.h"
 
 #include <QQmlExtensionPlugin>
 #include <QQuickView>
@@ -29,9 +30,10 @@ void link(PillWindowHost &pill, MainWindowHost &main, Host &host)
 } // namespace
 
 Windows::Windows(Host &host, Shared shared)
-    : m_pillHost(host)
-    , m_mainHost(host, shared.store, shared.keptClips)
-    , m_pill(m_pillHost, shared.store, shared.keptClips, shared.transport)
+    : m_microphones([&store = shared.store] { return Preferences(store).microphone().toUtf8(); })
+    , m_pillHost(host)
+    , m_mainHost(host, shared.store, shared.keptClips, m_microphones)
+    , m_pill(m_pillHost, { shared.store, shared.keptClips, m_microphones, shared.transport })
     , m_main(
           m_mainHost, host.windows().window(host::mainWindowLabel)->rootObject(), shared.transport, shared.appearance)
 {

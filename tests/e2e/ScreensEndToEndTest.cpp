@@ -117,8 +117,9 @@ TEST_F(ScreensEndToEnd, TheRecordScreenNamesEachControl)
             "page tab list: ", "page tab: Record", "page tab: History", "page tab: Dictionary",
             "progress bar: Weekly word usage", "push button: Hold to talk",
             "label: Hold to talk, or tap once to start and again to stop.", "panel: Dictation options",
-            "combo box: Tone", "combo box: Language", "check box: Auto-copy", "check box: Translate to English",
-            "check box: Save recordings", "panel: Shortcut settings", "combo box: Shortcut" }))
+            "combo box: Tone", "combo box: Language", "combo box: Microphone", "check box: Auto-copy",
+            "check box: Translate to English", "check box: Save recordings", "check box: Play sounds",
+            "panel: Shortcut settings" }))
         << lastTree.dump();
 }
 

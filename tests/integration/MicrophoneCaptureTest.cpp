@@ -1,7 +1,9 @@
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WebmProbe.h"
+#include "ui/core/audio/Microphones.h"
 #include "ui/core/audio/QtAudioStream.h"
+#include "ui/core/audio/SystemMicrophone.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/recording/RecordingSession.h"
 
@@ -165,13 +167,7 @@ TEST_F(MicrophoneCaptureTest, UnpluggedMicrophoneIsReleasedAndWhatItHeardIsKept)
 {
     const PluggedMicrophone microphone = plugMicrophone(QStringLiteral("unplugged"));
     ASSERT_FALSE(microphone.device.isNull());
-    makeSession([device = microphone.device](StreamReply reply) {
-        auto stream = QtAudioStream::open(device);
-        if (stream.ok())
-            reply(std::shared_ptr<AudioStream>(std::move(stream).value()));
-        else
-            reply(err(std::move(stream).error()));
-    });
+    makeSession([device = microphone.device](StreamReply reply) { openMicrophone(device, std::move(reply)); });
     start();
     ASSERT_TRUE(waitUntil([&] { return lastTick >= 1; }));
 
@@ -184,6 +180,68 @@ TEST_F(MicrophoneCaptureTest, UnpluggedMicrophoneIsReleasedAndWhatItHeardIsKept)
     EXPECT_EQ(decoded.errors, "");
     EXPECT_FALSE(decoded.samples.empty()) << "what was heard before the loss";
     pactl({ "unload-module", microphone.sinkModule });
+}
+
+// Inputs by id, as the record screen's list offers them.
+QStringList inputIds(const Microphones &microphones)
+{
+    QStringList ids;
+    for (const Microphones::Input &input : microphones.inputs())
+        ids.append(QString::fromUtf8(input.id));
+    return ids;
+}
+
+TEST_F(MicrophoneCaptureTest, TheListFollowsInputsAndTheChosenOneIsRecordedUntilItGoesMissing)
+{
+    QByteArray choice = "chosen_mic";
+    int fellBack = 0;
+    Microphones microphones([&] { return choice; });
+    int listChanges = 0;
+    QObject::connect(&microphones, &Microphones::inputsChanged, [&] { ++listChanges; });
+    const PluggedMicrophone chosen = plugMicrophone(QStringLiteral("chosen"));
+    ASSERT_FALSE(chosen.device.isNull());
+    EXPECT_TRUE(waitUntil([&] { return listChanges > 0 && inputIds(microphones).contains("chosen_mic"); }));
+    EXPECT_TRUE(inputIds(microphones).contains("parlora_mic"));
+
+    // A tone only the chosen microphone hears; the default one hears silence.
+    QProcess tone;
+    tone.start(QStringLiteral("bash"),
+        { "-c",
+            "ffmpeg -nostdin -loglevel error -f lavfi -i sine=frequency=1000:duration=30 -f s16le -ar 48000 -ac 1 - "
+            "| pacat --raw --format=s16le --rate=48000 --channels=1 --latency-msec=20 --device=chosen" });
+    // The tone reaches the microphone a moment after it starts playing.
+    ASSERT_TRUE(waitUntil([] {
+        QProcess heard;
+        heard.start(QStringLiteral("bash"),
+            { "-c",
+                "timeout 0.5 parec --device=chosen_mic --raw --format=s16le --rate=48000 --channels=1 "
+                "| head -c 960 | wc -c" });
+        heard.waitForFinished();
+        return heard.readAllStandardOutput().trimmed() == "960";
+    }));
+    const auto recordASecond = [&] {
+        makeSession(microphones.request([&] { ++fellBack; }));
+        start();
+        const QStringList from = sourcesRecordedHere();
+        runFor(1000ms);
+        EXPECT_TRUE(stop().ok());
+        return std::pair(from, clips.empty() ? 0.0 : rms(decodeWithFfmpeg(clips.back().bytes).samples));
+    };
+    const auto [fromChosen, chosenLevel] = recordASecond();
+    EXPECT_EQ(fromChosen, QStringList { "chosen_mic" });
+    EXPECT_GT(chosenLevel, 1000) << "the tone";
+
+    pactl({ "unload-module", chosen.sourceModule });
+    EXPECT_TRUE(waitUntil([&] { return !inputIds(microphones).contains("chosen_mic"); }));
+    for (int dictation = 0; dictation < 2; ++dictation) {
+        const auto [fromDefault, defaultLevel] = recordASecond();
+        EXPECT_EQ(fromDefault, QStringList { "parlora_mic" });
+        EXPECT_LT(defaultLevel, 100) << "silence, not the tone";
+    }
+    EXPECT_EQ(fellBack, 1) << "the fallback is told once";
+    tone.kill();
+    tone.waitForFinished();
+    pactl({ "unload-module", chosen.sinkModule });
 }
 
 TEST_F(MicrophoneCaptureTest, NoMicrophoneIsNotReportedAsARefusal)

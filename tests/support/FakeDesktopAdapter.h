@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeTimekeeper.h"
+#include "ui/core/audio/Microphones.h"
 #include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/Preferences.h"
 #include "ui/core/settings/SettingsStore.h"
@@ -43,6 +44,7 @@ class FakeDesktopAdapter final : public DesktopAdapter,
 public:
     SettingsStore &storage() override { return m_store; }
     KeptClipStore &keptClips() override { return kept; }
+    Microphones &microphones() override { return m_microphones; }
     void copyText(const QString &text, Callback<Done, HostError> done) override
     {
         if (copyFails) {
@@ -103,6 +105,8 @@ private:
 
     QTemporaryDir m_dir;
     SettingsStore m_store { m_dir.path() + "/settings.json" };
+    // The machine's real inputs, as the record screen's list shows them.
+    Microphones m_microphones { [this] { return Preferences(m_store).microphone().toUtf8(); } };
     Preferences m_preferences { m_store };
     FakeUpdates m_updates;
     ShortcutChooser m_chooser { *this, time };

@@ -177,6 +177,8 @@ TEST_F(MainShellTest, AccountDeletionRemovesAllSixKeysAndClosesThePage)
 {
     store().set("parlora.token", "tok");
     storeChoices();
+    store().set(settings_keys::microphone, "parlora_decoy");
+    store().set(settings_keys::playSounds, "false");
     shell.start();
     shell.showPage("privacy-settings");
     int scrolls = 0;
@@ -186,6 +188,9 @@ TEST_F(MainShellTest, AccountDeletionRemovesAllSixKeysAndClosesThePage)
 
     for (const auto key : settings_keys::all)
         EXPECT_FALSE(store().get(key)) << QString(key).toStdString();
+    // The machine's choices outlive the account.
+    EXPECT_EQ(store().get(settings_keys::microphone), "parlora_decoy");
+    EXPECT_EQ(store().get(settings_keys::playSounds), "false");
     EXPECT_EQ(shell.view(), MainShell::View::SignedOut);
     EXPECT_EQ(shell.openPage(), "");
     EXPECT_EQ(scrolls, 1);

@@ -96,6 +96,8 @@ TEST(PillStatus, TextsAndHideDelays)
     using Kind = PillStatus::Kind;
     EXPECT_EQ(
         statusText(PillStatus::listening(7), false), QString::fromUtf8("Listening 0:07 · release or tap to finish"));
+    EXPECT_EQ(statusText(PillStatus::listening(7, true), false),
+        QString::fromUtf8("Listening 0:07 · chosen microphone missing, using the default"));
     EXPECT_EQ(statusText(PillStatus::of(Kind::Working), false), QString::fromUtf8("Working…"));
     EXPECT_EQ(statusText(PillStatus::of(Kind::Inserted), false), QString::fromUtf8("Inserted ✓"));
     EXPECT_EQ(statusText(PillStatus::of(Kind::Copied), true), QString::fromUtf8("Copied — press Cmd+V"));

@@ -1,6 +1,7 @@
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/unit/RecordServiceFixture.h"
+#include "ui/core/audio/Microphones.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/settings/SettingsKeys.h"
 #include "ui/main/record/ControlsCard.h"
@@ -53,8 +54,8 @@ protected:
     // A card that has read the store and heard from the service.
     std::unique_ptr<ControlsCard> loadedCard()
     {
-        auto card = std::make_unique<ControlsCard>(
-            ControlsCard::Dependencies { client, store, [this](const Error &error) { failures.append(error); } });
+        auto card = std::make_unique<ControlsCard>(ControlsCard::Dependencies {
+            client, store, microphones, [this](const Error &error) { failures.append(error); } });
         // Each of the two answers changes the card or fails.
         int heard = 0;
         QObject::connect(card.get(), &ControlsCard::catalogChanged, [&] { ++heard; });
@@ -75,7 +76,26 @@ protected:
     }
 
     QList<Error> failures;
+    Microphones microphones { [] { return QByteArray(); } };
 };
+
+TEST_F(ControlsCardTest, TheMicrophoneListStartsWithTheSystemDefaultAndTheChoiceIsStored)
+{
+    const auto card = loadedCard();
+    const QList<Option> offered = card->microphones();
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(offered.first(), (Option { "", "System default" }));
+    EXPECT_TRUE(std::any_of(offered.begin(), offered.end(),
+        [](const Option &option) { return option.value == "parlora_decoy" && !option.label.isEmpty(); }));
+    EXPECT_EQ(card->microphone(), "");
+    EXPECT_TRUE(card->playSounds());
+
+    card->chooseMicrophone("parlora_decoy");
+    card->setPlaySounds(false);
+    EXPECT_EQ(card->microphone(), "parlora_decoy");
+    EXPECT_EQ(Preferences(store).microphone(), "parlora_decoy");
+    EXPECT_FALSE(Preferences(store).playSounds());
+}
 
 TEST_F(ControlsCardTest, StoredChoicesAreTakenWhenValidAndStartValuesOtherwise)
 {
@@ -187,7 +207,7 @@ TEST_F(ControlsCardTest, TheLoadedSettingArrivingAfterTheUsersToggleLeavesTheTog
 {
     // The service holds "on"; the user turns the switch off before its answer is in.
     answers["GET /v1/me/settings"] = TestResponse::json(200, R"({"save_audio":true})");
-    ControlsCard card({ client, store, [this](const Error &error) { failures.append(error); } });
+    ControlsCard card({ client, store, microphones, [this](const Error &error) { failures.append(error); } });
     card.load();
     card.setSaveRecordings(false);
     ASSERT_TRUE(waitUntil([&] { return requestsTo("PATCH /v1/me/settings").size() == 1; }));

@@ -12,6 +12,7 @@
 namespace parlora {
 
 class KeptClipStore;
+class Microphones;
 class SettingsStore;
 
 // What a shortcut change came to: ok, or refused with `reason` "taken".
@@ -79,6 +80,7 @@ public:
     virtual SettingsStore &storage() = 0;
     // Clips that failed to go through, shared with the pill window's dictations.
     virtual KeptClipStore &keptClips() = 0;
+    virtual Microphones &microphones() = 0;
     virtual void copyText(const QString &text, Callback<Done, HostError> done) = 0;
     // Yields true at once: the desktop asks for the microphone itself when recording starts.
     virtual void ensureMicPermission(Callback<bool, HostError> done) = 0;

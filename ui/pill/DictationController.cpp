@@ -1,5 +1,6 @@
 #include "ui/pill/DictationController.h"
 
+#include "ui/core/audio/Microphones.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/keptclips/KeptClipStore.h"
@@ -19,6 +20,7 @@ DictationController::DictationController(Dependencies dependencies)
     , m_getApi(std::move(dependencies.getApi))
     , m_createSession(dependencies.createSession ? std::move(dependencies.createSession) : CreateSession(createSession))
     , m_keptClips(dependencies.keptClips)
+    , m_microphones(dependencies.microphones)
     , m_display(m_host)
     , m_cancelKey(m_host, [this] { cancel(); })
     , m_shortcut(m_host, m_preferences, whenAlive(this, [this](KeyEvent event) { onShortcut(event); }))
@@ -74,6 +76,7 @@ void DictationController::perform(DictationAction action)
 void DictationController::begin()
 {
     m_phase = DictationPhase::Recording;
+    m_defaultMicrophone = false;
     m_display.keepShowing();
     m_startRun = std::make_shared<StartRun>();
     startSteps(m_startRun);
@@ -94,7 +97,7 @@ void DictationController::startSteps(const std::shared_ptr<StartRun> &run)
     const auto made = std::make_shared<SessionRef>();
     setSession(m_createSession(sessionOptions(*signedIn, made)));
     *made = m_session.get();
-    m_display.show(PillStatus::listening(0));
+    m_display.show(PillStatus::listening(0, m_defaultMicrophone));
     m_host.show(whenAlive(this,
         [this, session = SessionRef(m_session.get()), run](const Result<Done, HostError> &) { record(session, run); }));
 }
@@ -115,6 +118,14 @@ SessionOptions DictationController::sessionOptions(const SignedIn &session, cons
     });
 
     SessionOptions result;
+    if (m_microphones) {
+        result.getStream = m_microphones->request([this, made] {
+            if (!isCurrent(*made))
+                return;
+            m_defaultMicrophone = true;
+            m_display.show(PillStatus::listening(0, true));
+        });
+    }
     result.transcribe = [client, options](const AudioData &clip, Callback<TranscriptionResult, Error> done) {
         options->then([client, clip, done](const DictationOptions &chosen) {
             client.transcribe(clip, chosen.tone, { chosen.language, chosen.translate },
@@ -128,7 +139,7 @@ SessionOptions DictationController::sessionOptions(const SignedIn &session, cons
     };
     result.onTick = [this, made](int seconds) {
         if (isCurrent(*made) && m_phase == DictationPhase::Recording)
-            m_display.show(PillStatus::listening(seconds));
+            m_display.show(PillStatus::listening(seconds, m_defaultMicrophone));
     };
     result.onLimit = [this, made] {
         if (isCurrent(*made))

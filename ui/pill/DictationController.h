@@ -22,6 +22,7 @@
 namespace parlora {
 
 class KeptClipStore;
+class Microphones;
 class SettingsStore;
 
 // The pill window's logic: turns shortcut presses into dictations (record, transcribe, paste)
@@ -48,6 +49,8 @@ public:
         CreateSession createSession;
         // Where a clip that failed to go through is kept; none keeps nothing.
         KeptClipStore *keptClips = nullptr;
+        // The inputs and the user's choice; the system's default when none.
+        Microphones *microphones = nullptr;
     };
 
     explicit DictationController(Dependencies dependencies);
@@ -91,12 +94,15 @@ private:
     GetApi m_getApi;
     CreateSession m_createSession;
     KeptClipStore *m_keptClips;
+    Microphones *m_microphones;
     GestureTracker m_gestures;
     PillDisplay m_display;
     CancelKey m_cancelKey;
     DictationShortcut m_shortcut;
 
     DictationPhase m_phase = DictationPhase::Idle;
+    // This dictation records from the default because the chosen microphone is missing.
+    bool m_defaultMicrophone = false;
     std::unique_ptr<RecordingSession> m_session;
     std::shared_ptr<StartRun> m_startRun;
     // The account of the latest dictation: a token it finds expired signs out that session only.

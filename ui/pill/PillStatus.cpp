@@ -1,5 +1,7 @@
 #include "ui/pill/PillStatus.h"
 
+#include "ui/core/audio/Microphones.h"
+
 namespace parlora {
 
 using namespace std::chrono_literals;
@@ -27,8 +29,8 @@ QString statusText(const PillStatus &status, bool mac)
 {
     switch (status.kind) {
     case PillStatus::Kind::Listening:
-        return QStringLiteral("Listening ") + formatElapsed(status.elapsedSeconds)
-            + QStringLiteral(" \u00b7 release or tap to finish");
+        return QStringLiteral("Listening ") + formatElapsed(status.elapsedSeconds) + QStringLiteral(" \u00b7 ")
+            + (status.defaultMicrophone ? defaultMicrophoneNote() : QStringLiteral("release or tap to finish"));
     case PillStatus::Kind::Working:
         return QStringLiteral("Working\u2026");
     case PillStatus::Kind::Inserted:

@@ -18,8 +18,12 @@ struct PillStatus {
     qint64 elapsedSeconds = 0; // Listening only
     QString message; // Failed only
     PasteChord chord = PasteChord::CtrlV; // Copied only: the keys that paste it by hand
+    bool defaultMicrophone = false; // Listening only: the chosen microphone is missing
 
-    static PillStatus listening(qint64 seconds) { return { Kind::Listening, seconds, {} }; }
+    static PillStatus listening(qint64 seconds, bool defaultMicrophone = false)
+    {
+        return { Kind::Listening, seconds, {}, PasteChord::CtrlV, defaultMicrophone };
+    }
     static PillStatus error(QString text) { return { Kind::Failed, 0, std::move(text) }; }
     static PillStatus copied(PasteChord chord) { return { Kind::Copied, 0, {}, chord }; }
     static PillStatus of(Kind kind) { return { kind, 0, {} }; }

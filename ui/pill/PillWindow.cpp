@@ -24,9 +24,9 @@ DictationController::GetApi clientForStoredToken(SettingsStore &store, std::shar
 
 } // namespace
 
-PillWindow::PillWindow(
-    PillHost &host, SettingsStore &store, KeptClipStore &keptClips, std::shared_ptr<HttpTransport> transport)
-    : m_controller({ host, store, clientForStoredToken(store, std::move(transport)), {}, &keptClips })
+PillWindow::PillWindow(PillHost &host, Shared shared)
+    : m_controller({ host, shared.store, clientForStoredToken(shared.store, std::move(shared.transport)), {},
+        &shared.keptClips, &shared.microphones })
 {
     m_controller.start();
 }

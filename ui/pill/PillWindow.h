@@ -10,6 +10,7 @@ namespace parlora {
 
 class HttpTransport;
 class KeptClipStore;
+class Microphones;
 class PillHost;
 class SettingsStore;
 
@@ -20,8 +21,14 @@ class PillWindow final : public QObject
     Q_OBJECT
 
 public:
-    PillWindow(
-        PillHost &host, SettingsStore &store, KeptClipStore &keptClips, std::shared_ptr<HttpTransport> transport);
+    struct Shared {
+        SettingsStore &store;
+        KeptClipStore &keptClips;
+        Microphones &microphones;
+        std::shared_ptr<HttpTransport> transport;
+    };
+
+    PillWindow(PillHost &host, Shared shared);
 
 private:
     DictationController m_controller;

@@ -7,14 +7,17 @@ namespace parlora {
 
 void requestSystemMicrophone(StreamReply done)
 {
-    findDefaultInputDevice([done = std::move(done)](const QAudioDevice &device) {
-        auto stream = QtAudioStream::open(device);
-        if (!stream.ok()) {
-            done(err(std::move(stream).error()));
-            return;
-        }
-        done(std::shared_ptr<AudioStream>(std::move(stream).value()));
-    });
+    findDefaultInputDevice([done = std::move(done)](const QAudioDevice &device) { openMicrophone(device, done); });
+}
+
+void openMicrophone(const QAudioDevice &device, StreamReply done)
+{
+    auto stream = QtAudioStream::open(device);
+    if (!stream.ok()) {
+        done(err(std::move(stream).error()));
+        return;
+    }
+    done(std::shared_ptr<AudioStream>(std::move(stream).value()));
 }
 
 } // namespace parlora

@@ -78,6 +78,26 @@ void Preferences::setTranslate(bool on)
     m_store.set(settings_keys::translate, on ? storedTrue : storedFalse);
 }
 
+QString Preferences::microphone() const
+{
+    return m_store.get(settings_keys::microphone).value_or(QString());
+}
+
+void Preferences::setMicrophone(const QString &id)
+{
+    m_store.set(settings_keys::microphone, id);
+}
+
+bool Preferences::playSounds() const
+{
+    return flagOr(m_store.get(settings_keys::playSounds), true);
+}
+
+void Preferences::setPlaySounds(bool on)
+{
+    m_store.set(settings_keys::playSounds, on ? storedTrue : storedFalse);
+}
+
 QString Preferences::shortcut() const
 {
     const std::optional<QString> stored = m_store.get(settings_keys::shortcut);

@@ -38,6 +38,14 @@ public:
     bool translate() const;
     void setTranslate(bool on);
 
+    // The chosen input's id; empty for the system's default.
+    QString microphone() const;
+    void setMicrophone(const QString &id);
+
+    // On unless turned off.
+    bool playSounds() const;
+    void setPlaySounds(bool on);
+
     // The stored shortcut when it is exactly a catalog entry, else the default; the stored text
     // itself is left alone.
     QString shortcut() const;

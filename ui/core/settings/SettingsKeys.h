@@ -13,8 +13,11 @@ inline constexpr QLatin1StringView language { "parlora.language" };
 inline constexpr QLatin1StringView translate { "parlora.translate" };
 inline constexpr QLatin1StringView shortcut { "parlora.shortcut" };
 
-// The desktop's consent to our keyboard, kept across sign-outs: it belongs to the machine.
+// The machine's, kept across sign-outs: the desktop's consent to our keyboard, the microphone
+// and the sound cues.
 inline constexpr QLatin1StringView keyboardGrant { "parlora.keyboardGrant" };
+inline constexpr QLatin1StringView microphone { "parlora.microphone" };
+inline constexpr QLatin1StringView playSounds { "parlora.playSounds" };
 
 // The account's keys: renamed from their older names at start, cleared with the account.
 inline constexpr std::array all { token, tone, autoCopy, language, translate, shortcut };

@@ -1,5 +1,6 @@
 #include "ui/main/record/ControlsCard.h"
 
+#include "ui/core/audio/Microphones.h"
 #include "ui/core/locale/LanguageNames.h"
 #include "ui/core/settings/DictationOptions.h"
 #include "ui/main/privacy/SaveRecordings.h"
@@ -20,11 +21,14 @@ ControlsCard::ControlsCard(Dependencies dependencies, QObject *parent)
     , m_language(m_preferences.language())
     , m_autoCopy(m_preferences.autoCopy())
     , m_translate(m_preferences.translate())
+    , m_microphone(m_preferences.microphone())
+    , m_playSounds(m_preferences.playSounds())
     , m_saveRecordings(true, sendSaveRecordings(m_dependencies.client, whenAlive(this, [this](const ApiError &error) {
         m_dependencies.failed(error);
     })))
 {
     connect(&m_saveRecordings, &OptimisticSwitch::valueChanged, this, &ControlsCard::saveRecordingsChanged);
+    connect(&m_dependencies.microphones, &Microphones::inputsChanged, this, &ControlsCard::microphonesChanged);
 }
 
 void ControlsCard::load()
@@ -33,10 +37,14 @@ void ControlsCard::load()
     m_autoCopy = m_preferences.autoCopy();
     m_language = m_preferences.language();
     m_translate = m_preferences.translate();
+    m_microphone = m_preferences.microphone();
+    m_playSounds = m_preferences.playSounds();
     emit toneChanged();
     emit autoCopyChanged();
     emit languageChanged();
     emit translateChanged();
+    emit microphoneChanged();
+    emit playSoundsChanged();
 
     m_dependencies.client.languages(whenAlive(this, [this](Result<LanguageCatalog, ApiError> catalog) {
         if (!catalog) {
@@ -77,6 +85,28 @@ QList<Option> ControlsCard::languages() const
     for (const LanguageEntry &entry : m_catalog->languages)
         options.append({ entry.code, languageLabel(entry.code, entry.name) });
     return options;
+}
+
+QList<Option> ControlsCard::microphones() const
+{
+    QList<Option> options { { QString(), QStringLiteral("System default") } };
+    for (const Microphones::Input &input : m_dependencies.microphones.inputs())
+        options.append({ QString::fromUtf8(input.id), input.description });
+    return options;
+}
+
+void ControlsCard::chooseMicrophone(const QString &id)
+{
+    m_microphone = id;
+    m_preferences.setMicrophone(id);
+    emit microphoneChanged();
+}
+
+void ControlsCard::setPlaySounds(bool on)
+{
+    m_playSounds = on;
+    m_preferences.setPlaySounds(on);
+    emit playSoundsChanged();
 }
 
 void ControlsCard::chooseTone(const QString &tone)

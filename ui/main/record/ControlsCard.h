@@ -15,6 +15,7 @@
 
 namespace parlora {
 
+class Microphones;
 class SettingsStore;
 
 // The dictation options of the record screen: tone, language, translation and auto-copy live in
@@ -36,11 +37,16 @@ class ControlsCard : public QObject
     Q_PROPERTY(bool translate READ translate NOTIFY translateChanged)
     Q_PROPERTY(bool translationAvailable READ translationAvailable NOTIFY catalogChanged)
     Q_PROPERTY(bool saveRecordings READ saveRecordings NOTIFY saveRecordingsChanged)
+    // "System default" (an empty value) first, then the inputs connected now.
+    Q_PROPERTY(QList<parlora::Option> microphones READ microphones NOTIFY microphonesChanged)
+    Q_PROPERTY(QString microphone READ microphone NOTIFY microphoneChanged)
+    Q_PROPERTY(bool playSounds READ playSounds NOTIFY playSoundsChanged)
 
 public:
     struct Dependencies {
         ServiceClient client;
         SettingsStore &store;
+        Microphones &microphones;
         // The screen's rule for a failed service call.
         std::function<void(const Error &)> failed;
     };
@@ -59,6 +65,9 @@ public:
     bool translate() const { return m_translate && translationAvailable(); }
     bool translationAvailable() const { return m_catalog && m_catalog->translation; }
     bool saveRecordings() const { return m_saveRecordings.value(); }
+    QList<Option> microphones() const;
+    QString microphone() const { return m_microphone; }
+    bool playSounds() const { return m_playSounds; }
 
     // What a clip handed over now is sent with.
     TranscribeOptions transcribeOptions() const { return { language(), translate() }; }
@@ -68,6 +77,8 @@ public:
     Q_INVOKABLE void setAutoCopy(bool on);
     Q_INVOKABLE void setTranslate(bool on);
     Q_INVOKABLE void setSaveRecordings(bool on);
+    Q_INVOKABLE void chooseMicrophone(const QString &id);
+    Q_INVOKABLE void setPlaySounds(bool on);
 
 signals:
     void toneChanged();
@@ -77,6 +88,9 @@ signals:
     // The service's languages arrived: what is offered, and so the language and translation too.
     void catalogChanged();
     void saveRecordingsChanged();
+    void microphonesChanged();
+    void microphoneChanged();
+    void playSoundsChanged();
 
 private:
     Dependencies m_dependencies;
@@ -85,6 +99,8 @@ private:
     QString m_language;
     bool m_autoCopy;
     bool m_translate;
+    QString m_microphone;
+    bool m_playSounds;
     OptimisticSwitch m_saveRecordings;
     std::optional<LanguageCatalog> m_catalog;
 };

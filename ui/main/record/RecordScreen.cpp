@@ -1,5 +1,6 @@
 #include "ui/main/record/RecordScreen.h"
 
+#include "ui/core/audio/Microphones.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/locale/ElapsedTime.h"
@@ -14,13 +15,19 @@ RecordScreen::RecordScreen(Dependencies dependencies, QObject *parent)
     : QObject(parent)
     , m_context(std::move(dependencies.context))
     , m_time(dependencies.time ? std::move(dependencies.time) : systemTimekeeper())
-    , m_controls({ m_context.client, m_context.adapter.storage(), [this](const Error &error) { failed(error); } })
+    , m_controls({ m_context.client, m_context.adapter.storage(), m_context.adapter.microphones(),
+          [this](const Error &error) { failed(error); } })
     , m_shortcuts(m_context.adapter)
     , m_result({ m_context.adapter, m_time, [this](const QString &message) { setMessage(message); } })
     , m_kept({ m_context.adapter, m_context.transcriber, m_context.account,
           [this](const QString &id, const AudioData &audio) { sendAgain(id, audio); } })
     , m_recorder({ [this](const AudioData &clip, Callback<Done, Error> done) { handOver(clip, std::move(done)); },
-          std::move(dependencies.microphone), 295, m_time,
+          dependencies.microphone ? std::move(dependencies.microphone)
+                                  : m_context.adapter.microphones().request([this] {
+                                        m_defaultMicrophone = true;
+                                        emit talkChanged();
+                                    }),
+          295, m_time,
           [this](const QString &mediaType) {
               return m_context.adapter.keptClips().startJournal(m_context.account, mediaType);
           } })
@@ -70,8 +77,8 @@ QString RecordScreen::talkLabel() const
     case RecorderState::Requesting:
         return QStringLiteral("Starting microphone\u2026");
     case RecorderState::Recording:
-        return QStringLiteral("Recording ") + formatElapsed(m_recorder.elapsed())
-            + QStringLiteral(" \u00b7 release or tap to finish");
+        return QStringLiteral("Recording ") + formatElapsed(m_recorder.elapsed()) + QStringLiteral(" \u00b7 ")
+            + (m_defaultMicrophone ? defaultMicrophoneNote() : QStringLiteral("release or tap to finish"));
     case RecorderState::Uploading:
         return QStringLiteral("Transcribing\u2026");
     case RecorderState::Idle:
@@ -99,6 +106,7 @@ void RecordScreen::press()
         break;
     }
     m_pressedAt = m_time->now();
+    m_defaultMicrophone = false;
     m_context.adapter.ensureMicPermission(whenAlive(this, [this](Result<bool, HostError> allowed) {
         if (allowed.ok() && allowed.value())
             m_recorder.start();

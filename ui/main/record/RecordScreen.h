@@ -52,7 +52,7 @@ public:
 
     struct Dependencies {
         ScreenContext context;
-        // The system's microphone when empty.
+        // The microphone chosen on the controls card when empty.
         GetStream microphone {};
         // The system's clock and timers when null.
         std::shared_ptr<Timekeeper> time {};
@@ -99,6 +99,8 @@ private:
     ResultCard m_result;
     KeptClipsCard m_kept;
     InWindowRecorder m_recorder;
+    // This recording comes from the default because the chosen microphone is missing.
+    bool m_defaultMicrophone = false;
 };
 
 } // namespace parlora

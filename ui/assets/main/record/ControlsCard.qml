@@ -34,6 +34,15 @@ Card {
         }
     }
 
+    OptionList {
+        width: parent.width
+        label: "Microphone"
+        options: view.card.microphones
+        value: view.card.microphone
+        fallbackText: "Chosen microphone (not connected)"
+        onChosen: value => view.card.chooseMicrophone(value)
+    }
+
     Flow {
         width: parent.width
         spacing: 16
@@ -56,6 +65,12 @@ Card {
             text: "Save recordings"
             checked: view.card.saveRecordings
             onToggled: on => view.card.setSaveRecordings(on)
+        }
+
+        Toggle {
+            text: "Play sounds"
+            checked: view.card.playSounds
+            onToggled: on => view.card.setPlaySounds(on)
         }
     }
 
