@@ -39,13 +39,14 @@ void MainWindowUpdates::install(Callback<Done, HostError> done)
         this, [done = std::move(done)](Result<Done, QString> installed) { done(asHostError(std::move(installed))); }));
 }
 
-MainWindowHost::MainWindowHost(
-    Host &host, SettingsStore &store, KeptClipStore &keptClips, Microphones &microphones, QObject *parent)
+MainWindowHost::MainWindowHost(Host &host, SettingsStore &store, KeptClipStore &keptClips, Microphones &microphones,
+    CuePlayer &cues, QObject *parent)
     : DesktopAdapter(parent)
     , m_host(host)
     , m_store(store)
     , m_keptClips(keptClips)
     , m_microphones(microphones)
+    , m_cues(cues)
     , m_updates(host)
     , m_chooser(*this, systemTimekeeper())
 { }

@@ -4,6 +4,7 @@
 #include "ui/main/ShortcutChooser.h"
 
 namespace parlora {
+class CuePlayer;
 class KeptClipStore;
 class Microphones;
 class SettingsStore;
@@ -35,11 +36,12 @@ class MainWindowHost final : public DesktopAdapter, private DesktopAdapter::Shor
 
 public:
     MainWindowHost(Host &host, SettingsStore &store, KeptClipStore &keptClips, Microphones &microphones,
-        QObject *parent = nullptr);
+        CuePlayer &cues, QObject *parent = nullptr);
 
     SettingsStore &storage() override { return m_store; }
     KeptClipStore &keptClips() override { return m_keptClips; }
     Microphones &microphones() override { return m_microphones; }
+    CuePlayer &cues() override { return m_cues; }
     void copyText(const QString &text, Callback<Done, HostError> done) override;
     void ensureMicPermission(Callback<bool, HostError> done) override;
     DesktopAdapter::Shortcuts &shortcuts() override { return *this; }
@@ -64,6 +66,7 @@ private:
     SettingsStore &m_store;
     KeptClipStore &m_keptClips;
     Microphones &m_microphones;
+    CuePlayer &m_cues;
     MainWindowUpdates m_updates;
     ShortcutChooser m_chooser;
 };

@@ -31,9 +31,12 @@ void link(PillWindowHost &pill, MainWindowHost &main, Host &host)
 
 Windows::Windows(Host &host, Shared shared)
     : m_microphones([&store = shared.store] { return Preferences(store).microphone().toUtf8(); })
+    , m_cues([&store = shared.store, &appearance = shared.appearance] {
+        return Preferences(store).playSounds() && appearance.current().eventSounds.value_or(true);
+    })
     , m_pillHost(host)
-    , m_mainHost(host, shared.store, shared.keptClips, m_microphones)
-    , m_pill(m_pillHost, { shared.store, shared.keptClips, m_microphones, shared.transport })
+    , m_mainHost(host, shared.store, shared.keptClips, m_microphones, m_cues)
+    , m_pill(m_pillHost, { shared.store, shared.keptClips, m_microphones, m_cues, shared.transport })
     , m_main(
           m_mainHost, host.windows().window(host::mainWindowLabel)->rootObject(), shared.transport, shared.appearance)
 {

@@ -2,6 +2,7 @@
 
 #include "app/MainWindowHost.h"
 #include "app/PillWindowHost.h"
+#include "ui/core/audio/CuePlayer.h"
 #include "ui/core/audio/Microphones.h"
 #include "ui/main/MainWindow.h"
 #include "ui/pill/PillWindow.h"
@@ -38,8 +39,9 @@ public:
     Windows(Host &host, Shared shared);
 
 private:
-    // What both windows' dictations record from.
+    // What both windows' dictations record from and sound like.
     Microphones m_microphones;
+    CuePlayer m_cues;
     // The hosts before the logic that holds references to them, so that they end after it.
     PillWindowHost m_pillHost;
     MainWindowHost m_mainHost;

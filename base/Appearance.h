@@ -6,10 +6,12 @@
 
 namespace parlora {
 
-// What the desktop asks of the windows' looks; nullopt where it says nothing.
+// What the desktop asks of the windows' looks and sounds; nullopt where it says nothing.
 struct AppearancePreference {
     std::optional<bool> dark;
     std::optional<bool> reducedMotion;
+    // Whether the desktop plays sounds for events; read where the portal tells it.
+    std::optional<bool> eventSounds = std::nullopt;
 
     bool operator==(const AppearancePreference &) const = default;
 };

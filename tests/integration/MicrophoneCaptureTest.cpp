@@ -1,6 +1,7 @@
 #include "tests/support/Await.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WebmProbe.h"
+#include "ui/core/audio/CuePlayer.h"
 #include "ui/core/audio/Microphones.h"
 #include "ui/core/audio/QtAudioStream.h"
 #include "ui/core/audio/SystemMicrophone.h"
@@ -13,8 +14,13 @@
 #include <QJsonObject>
 #include <QMediaDevices>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <numbers>
 
 using namespace parlora;
 using namespace parlora::test;
@@ -205,10 +211,15 @@ TEST_F(MicrophoneCaptureTest, TheListFollowsInputsAndTheChosenOneIsRecordedUntil
 
     // A tone only the chosen microphone hears; the default one hears silence.
     QProcess tone;
-    tone.start(QStringLiteral("bash"),
-        { "-c",
-            "ffmpeg -nostdin -loglevel error -f lavfi -i sine=frequency=1000:duration=30 -f s16le -ar 48000 -ac 1 - "
-            "| pacat --raw --format=s16le --rate=48000 --channels=1 --latency-msec=20 --device=chosen" });
+    tone.start(QStringLiteral("pacat"),
+        { "--raw", "--format=s16le", "--rate=48000", "--channels=1", "--latency-msec=20", "--device=chosen" });
+    ASSERT_TRUE(tone.waitForStarted());
+    QByteArray sine;
+    for (int i = 0; i < 48000 * 30; ++i) {
+        const auto sample = qint16(8000 * std::sin(2 * std::numbers::pi * 1000 * i / 48000));
+        sine.append(reinterpret_cast<const char *>(&sample), sizeof sample);
+    }
+    tone.write(sine);
     // The tone reaches the microphone a moment after it starts playing.
     ASSERT_TRUE(waitUntil([] {
         QProcess heard;
@@ -242,6 +253,42 @@ TEST_F(MicrophoneCaptureTest, TheListFollowsInputsAndTheChosenOneIsRecordedUntil
     tone.kill();
     tone.waitForFinished();
     pactl({ "unload-module", chosen.sinkModule });
+}
+
+// The level of a clip's first half second.
+double openingLevel(const AudioData &clip)
+{
+    const std::vector<qint16> samples = decodeWithFfmpeg(clip.bytes).samples;
+    return rms(std::span(samples).first(std::min<std::size_t>(samples.size(), 24000)));
+}
+
+TEST_F(MicrophoneCaptureTest, TheStartCueNeverReachesTheRecording)
+{
+    // The speakers play into the microphone: the worst room there is.
+    ASSERT_EQ(pactl({ "get-default-sink" }), "parlora_decoy_sink");
+    pactl({ "set-default-sink", qEnvironmentVariable("PARLORA_MIC_SINK") });
+    const auto restore = qScopeGuard([] { pactl({ "set-default-sink", "parlora_decoy_sink" }); });
+    CuePlayer cues([] { return true; });
+    const auto openingOf = [&](GetStream microphone) {
+        makeSession(std::move(microphone));
+        start();
+        runFor(1000ms);
+        EXPECT_TRUE(stop().ok());
+        return clips.empty() ? -1.0 : openingLevel(clips.back());
+    };
+
+    const double unmuted = openingOf([&](StreamReply done) {
+        cues.play(Cue::Start);
+        requestSystemMicrophone(std::move(done));
+    });
+    const double withCue = openingOf(cues.withStartCue(&requestSystemMicrophone));
+    CuePlayer silent([] { return false; });
+    const double withoutCue = openingOf(silent.withStartCue(&requestSystemMicrophone));
+    std::cout << "[ figure ] first 500 ms of a clip, RMS: cue heard unmuted " << unmuted << ", cue on " << withCue
+              << ", cue off " << withoutCue << "\n";
+    EXPECT_GT(unmuted, 200) << "the cue reaches this microphone, so the test can tell";
+    EXPECT_LT(withCue, 50);
+    EXPECT_LT(withoutCue, 50);
 }
 
 TEST_F(MicrophoneCaptureTest, NoMicrophoneIsNotReportedAsARefusal)

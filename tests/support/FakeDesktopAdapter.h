@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/FakeTimekeeper.h"
+#include "ui/core/audio/CuePlayer.h"
 #include "ui/core/audio/Microphones.h"
 #include "ui/core/keptclips/KeptClipStore.h"
 #include "ui/core/settings/Preferences.h"
@@ -45,6 +46,7 @@ public:
     SettingsStore &storage() override { return m_store; }
     KeptClipStore &keptClips() override { return kept; }
     Microphones &microphones() override { return m_microphones; }
+    CuePlayer &cues() override { return m_cues; }
     void copyText(const QString &text, Callback<Done, HostError> done) override
     {
         if (copyFails) {
@@ -107,6 +109,7 @@ private:
     SettingsStore m_store { m_dir.path() + "/settings.json" };
     // The machine's real inputs, as the record screen's list shows them.
     Microphones m_microphones { [this] { return Preferences(m_store).microphone().toUtf8(); } };
+    CuePlayer m_cues { [] { return false; } };
     Preferences m_preferences { m_store };
     FakeUpdates m_updates;
     ShortcutChooser m_chooser { *this, time };

@@ -11,6 +11,7 @@
 
 namespace parlora {
 
+class CuePlayer;
 class KeptClipStore;
 class Microphones;
 class SettingsStore;
@@ -81,6 +82,7 @@ public:
     // Clips that failed to go through, shared with the pill window's dictations.
     virtual KeptClipStore &keptClips() = 0;
     virtual Microphones &microphones() = 0;
+    virtual CuePlayer &cues() = 0;
     virtual void copyText(const QString &text, Callback<Done, HostError> done) = 0;
     // Yields true at once: the desktop asks for the microphone itself when recording starts.
     virtual void ensureMicPermission(Callback<bool, HostError> done) = 0;

@@ -1,6 +1,8 @@
 #include "ui/pill/DictationController.h"
 
+#include "ui/core/audio/CuePlayer.h"
 #include "ui/core/audio/Microphones.h"
+#include "ui/core/audio/SystemMicrophone.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/keptclips/AccountKey.h"
 #include "ui/core/keptclips/KeptClipStore.h"
@@ -21,6 +23,7 @@ DictationController::DictationController(Dependencies dependencies)
     , m_createSession(dependencies.createSession ? std::move(dependencies.createSession) : CreateSession(createSession))
     , m_keptClips(dependencies.keptClips)
     , m_microphones(dependencies.microphones)
+    , m_cues(dependencies.cues)
     , m_display(m_host)
     , m_cancelKey(m_host, [this] { cancel(); })
     , m_shortcut(m_host, m_preferences, whenAlive(this, [this](KeyEvent event) { onShortcut(event); }))
@@ -118,14 +121,15 @@ SessionOptions DictationController::sessionOptions(const SignedIn &session, cons
     });
 
     SessionOptions result;
-    if (m_microphones) {
-        result.getStream = m_microphones->request([this, made] {
-            if (!isCurrent(*made))
-                return;
-            m_defaultMicrophone = true;
-            m_display.show(PillStatus::listening(0, true));
-        });
-    }
+    result.getStream = m_microphones ? m_microphones->request([this, made] {
+        if (!isCurrent(*made))
+            return;
+        m_defaultMicrophone = true;
+        m_display.show(PillStatus::listening(0, true));
+    })
+                                     : GetStream(&requestSystemMicrophone);
+    if (m_cues)
+        result.getStream = m_cues->withStartCue(std::move(result.getStream));
     result.transcribe = [client, options](const AudioData &clip, Callback<TranscriptionResult, Error> done) {
         options->then([client, clip, done](const DictationOptions &chosen) {
             client.transcribe(clip, chosen.tone, { chosen.language, chosen.translate },
@@ -208,6 +212,8 @@ void DictationController::paste(const SessionRef &session, const QString &text)
     };
     m_host.paste(text, whenAlive(this, [this, text, settle](const Result<Done, PasteFailure> &pasted) {
         if (pasted.ok()) {
+            if (m_cues)
+                m_cues->play(Cue::Inserted);
             settle(PillStatus::of(PillStatus::Kind::Inserted));
             return;
         }
@@ -252,6 +258,8 @@ void DictationController::fail(const Error &error)
         m_host.openMain();
         return;
     }
+    if (m_cues)
+        m_cues->play(Cue::Failed);
     finish(PillStatus::error(userMessage(error)));
 }
 

@@ -22,6 +22,7 @@
 namespace parlora {
 
 class KeptClipStore;
+class CuePlayer;
 class Microphones;
 class SettingsStore;
 
@@ -51,6 +52,8 @@ public:
         KeptClipStore *keptClips = nullptr;
         // The inputs and the user's choice; the system's default when none.
         Microphones *microphones = nullptr;
+        // Sounds at the start, the insertion and a failure; none plays nothing.
+        CuePlayer *cues = nullptr;
     };
 
     explicit DictationController(Dependencies dependencies);
@@ -95,6 +98,7 @@ private:
     CreateSession m_createSession;
     KeptClipStore *m_keptClips;
     Microphones *m_microphones;
+    CuePlayer *m_cues;
     GestureTracker m_gestures;
     PillDisplay m_display;
     CancelKey m_cancelKey;

@@ -26,7 +26,7 @@ DictationController::GetApi clientForStoredToken(SettingsStore &store, std::shar
 
 PillWindow::PillWindow(PillHost &host, Shared shared)
     : m_controller({ host, shared.store, clientForStoredToken(shared.store, std::move(shared.transport)), {},
-        &shared.keptClips, &shared.microphones })
+        &shared.keptClips, &shared.microphones, &shared.cues })
 {
     m_controller.start();
 }

@@ -9,6 +9,7 @@
 namespace parlora {
 
 class HttpTransport;
+class CuePlayer;
 class KeptClipStore;
 class Microphones;
 class PillHost;
@@ -25,6 +26,7 @@ public:
         SettingsStore &store;
         KeptClipStore &keptClips;
         Microphones &microphones;
+        CuePlayer &cues;
         std::shared_ptr<HttpTransport> transport;
     };
 

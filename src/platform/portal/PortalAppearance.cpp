@@ -19,6 +19,8 @@ const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 const QString interfaceGroup = QStringLiteral("org.gnome.desktop.interface");
 const QString animationsKey = QStringLiteral("enable-animations");
+const QString soundGroup = QStringLiteral("org.gnome.desktop.sound");
+const QString eventSoundsKey = QStringLiteral("event-sounds");
 // The portal's answer for a key its desktop does not have.
 const QString notFoundError = QStringLiteral("org.freedesktop.portal.Error.NotFound");
 
@@ -36,11 +38,11 @@ std::optional<bool> darkFromColorScheme(const QVariant &scheme)
     }
 }
 
-std::optional<bool> reducedMotionFromAnimations(const QVariant &enabled)
+std::optional<bool> flag(const QVariant &value)
 {
-    if (enabled.metaType() != QMetaType::fromType<bool>())
+    if (value.metaType() != QMetaType::fromType<bool>())
         return std::nullopt;
-    return !enabled.toBool();
+    return value.toBool();
 }
 
 } // namespace
@@ -58,6 +60,7 @@ PortalAppearance::PortalAppearance(QObject *parent) : AppearanceSource(parent), 
         SLOT(onSettingChanged(QDBusMessage)));
     read(appearanceGroup, colorSchemeKey);
     read(interfaceGroup, animationsKey);
+    read(soundGroup, eventSoundsKey);
 }
 
 void PortalAppearance::read(const QString &group, const QString &key)
@@ -87,10 +90,14 @@ void PortalAppearance::onSettingChanged(const QDBusMessage &message)
 void PortalAppearance::apply(const QString &group, const QString &key, const QVariant &value)
 {
     AppearancePreference next = m_preference;
-    if (group == appearanceGroup && key == colorSchemeKey)
+    if (group == appearanceGroup && key == colorSchemeKey) {
         next.dark = darkFromColorScheme(portal::unwrapped(value));
-    else if (group == interfaceGroup && key == animationsKey)
-        next.reducedMotion = reducedMotionFromAnimations(portal::unwrapped(value));
+    } else if (group == interfaceGroup && key == animationsKey) {
+        const std::optional<bool> animations = flag(portal::unwrapped(value));
+        next.reducedMotion = animations ? std::optional(!*animations) : std::nullopt;
+    } else if (group == soundGroup && key == eventSoundsKey) {
+        next.eventSounds = flag(portal::unwrapped(value));
+    }
     if (next == m_preference)
         return;
     m_preference = next;

@@ -1,5 +1,6 @@
 #include "ui/main/record/RecordScreen.h"
 
+#include "ui/core/audio/CuePlayer.h"
 #include "ui/core/audio/Microphones.h"
 #include "ui/core/errors/UserMessage.h"
 #include "ui/core/keptclips/KeptClipStore.h"
@@ -22,11 +23,12 @@ RecordScreen::RecordScreen(Dependencies dependencies, QObject *parent)
     , m_kept({ m_context.adapter, m_context.transcriber, m_context.account,
           [this](const QString &id, const AudioData &audio) { sendAgain(id, audio); } })
     , m_recorder({ [this](const AudioData &clip, Callback<Done, Error> done) { handOver(clip, std::move(done)); },
-          dependencies.microphone ? std::move(dependencies.microphone)
-                                  : m_context.adapter.microphones().request([this] {
-                                        m_defaultMicrophone = true;
-                                        emit talkChanged();
-                                    }),
+          dependencies.microphone
+              ? std::move(dependencies.microphone)
+              : m_context.adapter.cues().withStartCue(m_context.adapter.microphones().request([this] {
+                    m_defaultMicrophone = true;
+                    emit talkChanged();
+                })),
           295, m_time,
           [this](const QString &mediaType) {
               return m_context.adapter.keptClips().startJournal(m_context.account, mediaType);
@@ -35,8 +37,10 @@ RecordScreen::RecordScreen(Dependencies dependencies, QObject *parent)
     connect(&m_recorder, &InWindowRecorder::stateChanged, this, &RecordScreen::talkChanged);
     connect(&m_recorder, &InWindowRecorder::elapsedChanged, this, &RecordScreen::talkChanged);
     connect(&m_recorder, &InWindowRecorder::errorChanged, this, [this] {
-        if (m_recorder.error())
-            failed(*m_recorder.error());
+        if (!m_recorder.error())
+            return;
+        m_context.adapter.cues().play(Cue::Failed);
+        failed(*m_recorder.error());
     });
 
     m_context.client.usage(whenAlive(this, [this](Result<UsageRecord, ApiError> usage) {
