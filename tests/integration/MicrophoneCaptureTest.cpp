@@ -284,8 +284,12 @@ TEST_F(MicrophoneCaptureTest, TheStartCueNeverReachesTheRecording)
     const double withCue = openingOf(cues.withStartCue(&requestSystemMicrophone));
     CuePlayer silent([] { return false; });
     const double withoutCue = openingOf(silent.withStartCue(&requestSystemMicrophone));
-    std::cout << "[ figure ] first 500 ms of a clip, RMS: cue heard unmuted " << unmuted << ", cue on " << withCue
-              << ", cue off " << withoutCue << "\n";
+    const std::vector<qint16> heard = decodeWithFfmpeg(clips.front().bytes).samples;
+    const auto lastLoud
+        = std::find_if(heard.rbegin(), heard.rend(), [](qint16 sample) { return std::abs(sample) > 300; });
+    std::cout << "[ figure ] first 500 ms of a clip, RMS: cue heard unmuted " << unmuted << " (its tone over "
+              << (heard.rend() - lastLoud) * 1000 / 48000 << " ms into the clip), cue on " << withCue << ", cue off "
+              << withoutCue << "\n";
     EXPECT_GT(unmuted, 200) << "the cue reaches this microphone, so the test can tell";
     EXPECT_LT(withCue, 50);
     EXPECT_LT(withoutCue, 50);

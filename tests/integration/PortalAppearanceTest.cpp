@@ -126,6 +126,11 @@ TEST_F(PortalAppearanceTest, FollowsTheSettingsAsTheyChange)
     ASSERT_TRUE(waitUntil([&] { return changes >= 3; }));
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(source->current(), (AppearancePreference { std::nullopt, true }));
+
+    // The desktop's switch for event sounds, which the sound cues follow.
+    portal.change(QStringLiteral("org.gnome.desktop.sound"), QStringLiteral("event-sounds"), false);
+    ASSERT_TRUE(waitUntil([&] { return changes >= 4; }));
+    EXPECT_EQ(source->current(), (AppearancePreference { std::nullopt, true, false }));
 }
 
 TEST_F(PortalAppearanceTest, WithoutAPortalTheDesktopSaysNothing)

@@ -258,6 +258,13 @@ ShotSet mainShots()
                               scrollToEnd(root);
                               return Done {};
                           } });
+    // A microphone chosen before it was unplugged, and the sound cues turned off.
+    set.states.push_back({ "record-microphone-missing", [scene](QQuickItem &) -> Result<Done, QString> {
+                              ControlsCard &controls = *recordScreen(scene->shell).controls();
+                              controls.chooseMicrophone(QStringLiteral("usb-headset"));
+                              controls.setPlaySounds(false);
+                              return Done {};
+                          } });
     // A desktop that binds the shortcut itself, where the user changed the keys in its settings.
     set.states.push_back({ "record-desktop-shortcut", [scene](QQuickItem &root) -> Result<Done, QString> {
                               scene->adapter.desktopTriggers.insert("CommandOrControl+Shift+Space", "Meta+D");

@@ -24,6 +24,7 @@ std::vector<PillText> pillTexts()
     std::vector<PillText> texts {
         { "listening-start", statusText(PillStatus::listening(1), false) },
         { "listening-limit", statusText(PillStatus::listening(295), false) },
+        { "listening-default-microphone", statusText(PillStatus::listening(1, true), false) },
         { "working", statusText(PillStatus::of(Kind::Working), false) },
         { "inserted", statusText(PillStatus::of(Kind::Inserted), false) },
         { "copied", statusText(PillStatus::of(Kind::Copied), false) },
