@@ -8,9 +8,14 @@ if [ "${1:-}" = "--wav" ]; then
   wav=$2
 else
   wav=$(mktemp --suffix=.wav)
-  trap 'rm -f "$wav"' EXIT
+  temporary=$wav
   espeak-ng -v en-us -w "$wav" "$*"
 fi
 # A deep buffer: a busy machine stalls the sound server, and a shallow one then underruns and
 # cuts gaps into the speech that the recognizer mishears.
-paplay --latency-msec=250 --device="$PARLORA_MIC_SINK" "$wav"
+paplay --latency-msec=250 --device="$PARLORA_MIC_SINK" "$wav" &
+player=$!
+# Stopped early (SIGTERM), the speech stops too rather than run on into the next test.
+trap 'kill "$player" 2>/dev/null || true; rm -f "${temporary:-}"' EXIT
+trap 'exit 143' TERM
+wait "$player"

@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QMediaDevices>
 #include <QProcess>
-#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +104,9 @@ protected:
     void TearDown() override
     {
         if (speaker.state() != QProcess::NotRunning) {
-            speaker.kill();
+            speaker.terminate(); // its speech stops with it
+            if (!speaker.waitForFinished(5000))
+                speaker.kill();
             speaker.waitForFinished();
         }
     }
@@ -265,10 +266,13 @@ double openingLevel(const AudioData &clip)
 TEST_F(MicrophoneCaptureTest, TheStartCueNeverReachesTheRecording)
 {
     // The speakers play into the microphone: the worst room there is.
-    ASSERT_EQ(pactl({ "get-default-sink" }), "parlora_decoy_sink");
-    pactl({ "set-default-sink", qEnvironmentVariable("PARLORA_MIC_SINK") });
-    const auto restore = qScopeGuard([] { pactl({ "set-default-sink", "parlora_decoy_sink" }); });
-    CuePlayer cues([] { return true; });
+    QAudioDevice speakers;
+    for (const QAudioDevice &output : QMediaDevices::audioOutputs()) {
+        if (output.id() == qgetenv("PARLORA_MIC_SINK"))
+            speakers = output;
+    }
+    ASSERT_FALSE(speakers.isNull());
+    CuePlayer cues([] { return true; }, speakers);
     const auto openingOf = [&](GetStream microphone) {
         makeSession(std::move(microphone));
         start();
@@ -282,7 +286,7 @@ TEST_F(MicrophoneCaptureTest, TheStartCueNeverReachesTheRecording)
         requestSystemMicrophone(std::move(done));
     });
     const double withCue = openingOf(cues.withStartCue(&requestSystemMicrophone));
-    CuePlayer silent([] { return false; });
+    CuePlayer silent([] { return false; }, speakers);
     const double withoutCue = openingOf(silent.withStartCue(&requestSystemMicrophone));
     const std::vector<qint16> heard = decodeWithFfmpeg(clips.front().bytes).samples;
     const auto lastLoud

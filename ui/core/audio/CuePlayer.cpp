@@ -78,7 +78,8 @@ QByteArray cueSamples(Cue cue)
     Q_UNREACHABLE();
 }
 
-CuePlayer::CuePlayer(std::function<bool()> allowed, QObject *parent) : QObject(parent), m_allowed(std::move(allowed))
+CuePlayer::CuePlayer(std::function<bool()> allowed, QAudioDevice output, QObject *parent)
+    : QObject(parent), m_allowed(std::move(allowed)), m_output(std::move(output))
 { }
 
 CuePlayer::~CuePlayer() = default;
@@ -92,7 +93,7 @@ void CuePlayer::play(Cue cue)
         format.setSampleRate(AudioStream::sampleRate);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
-        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        const QAudioDevice output = m_output.isNull() ? QMediaDevices::defaultAudioOutput() : m_output;
         if (output.isNull() || !output.isFormatSupported(format)) {
             qCInfo(lcAudio) << "no output for the sound cues";
             return;

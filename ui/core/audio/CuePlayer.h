@@ -2,6 +2,7 @@
 
 #include "ui/core/audio/AudioStream.h"
 
+#include <QAudioDevice>
 #include <QBuffer>
 #include <QObject>
 
@@ -26,7 +27,8 @@ public:
     // latency, so the speakers' beep never reaches the clip.
     static constexpr std::chrono::milliseconds startMuted { 400 };
 
-    explicit CuePlayer(std::function<bool()> allowed, QObject *parent = nullptr);
+    // Plays on `output`, or on the system's default output when it is null.
+    explicit CuePlayer(std::function<bool()> allowed, QAudioDevice output = {}, QObject *parent = nullptr);
     ~CuePlayer() override;
 
     void play(Cue cue);
@@ -37,6 +39,7 @@ public:
 
 private:
     std::function<bool()> m_allowed;
+    QAudioDevice m_output;
     std::unique_ptr<QAudioSink> m_sink;
     QBuffer m_playing;
 };
