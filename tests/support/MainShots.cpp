@@ -20,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <limits>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Parlora_MainPlugin)
@@ -118,15 +119,21 @@ void startRecording(MainShell &shell)
 }
 
 // Shows the bottom of the page, where the result card is, once a render has laid it out.
-void scrollToEnd(QQuickItem &root)
+// Scrolls the window's view to `y`, or to its end when `y` lies past it.
+void scrollTo(QQuickItem &root, qreal y)
 {
     root.window()->grabWindow();
     for (QQuickItem *item : root.findChildren<QQuickItem *>()) {
         if (QByteArray(item->metaObject()->className()).startsWith("QQuickFlickable")) {
-            item->setProperty("contentY", item->property("contentHeight").toReal() - item->height());
+            item->setProperty("contentY", std::min(y, item->property("contentHeight").toReal() - item->height()));
             return;
         }
     }
+}
+
+void scrollToEnd(QQuickItem &root)
+{
+    scrollTo(root, std::numeric_limits<qreal>::max());
 }
 
 void failSignIn(MainShell &shell)
@@ -259,10 +266,11 @@ ShotSet mainShots()
                               return Done {};
                           } });
     // A microphone chosen before it was unplugged, and the sound cues turned off.
-    set.states.push_back({ "record-microphone-missing", [scene](QQuickItem &) -> Result<Done, QString> {
+    set.states.push_back({ "record-microphone-missing", [scene](QQuickItem &root) -> Result<Done, QString> {
                               ControlsCard &controls = *recordScreen(scene->shell).controls();
                               controls.chooseMicrophone(QStringLiteral("usb-headset"));
                               controls.setPlaySounds(false);
+                              scrollTo(root, 300);
                               return Done {};
                           } });
     // A desktop that binds the shortcut itself, where the user changed the keys in its settings.
