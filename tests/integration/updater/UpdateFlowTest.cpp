@@ -224,7 +224,7 @@ TEST_F(UpdateFlow, AFeedOrADownloadThatStallsEndsAndTheNextBackgroundCheckComesO
 {
     // Long enough for a TLS handshake on a loaded machine: a check cut short before its request
     // reaches the server is no background check.
-    limits.stall = std::chrono::milliseconds(1500);
+    limits.stall = std::chrono::seconds(4);
     publish("0.3.0", *publisher);
     server.hold("/downloads/");
     service.start({ .first = std::chrono::milliseconds(0), .every = std::chrono::milliseconds(100) });
@@ -233,14 +233,15 @@ TEST_F(UpdateFlow, AFeedOrADownloadThatStallsEndsAndTheNextBackgroundCheckComesO
 
     const auto stalled = checkOnce(service);
     ASSERT_FALSE(stalled);
-    EXPECT_EQ(stalled.error(), "the update feed sent nothing for 1.5 s");
+    EXPECT_EQ(stalled.error(), "the update feed sent nothing for 4 s");
 
     server.hold({});
-    ASSERT_TRUE(checkOnce(service));
+    const auto answered = checkOnce(service);
+    ASSERT_TRUE(answered) << answered.error().toStdString();
     server.hold("/package");
     const auto installed = await<Done, QString>([&](auto done) { service.install(done); });
     ASSERT_FALSE(installed);
-    EXPECT_EQ(installed.error(), "the update download sent nothing for 1.5 s");
+    EXPECT_EQ(installed.error(), "the update download sent nothing for 4 s");
     EXPECT_EQ(contentOf(bundle(), "parlora"), "#!/bin/sh\necho 0.2.0\n");
 }
 
