@@ -88,17 +88,20 @@ void CuePlayer::play(Cue cue)
 {
     if (!m_allowed())
         return;
-    if (!m_sink) {
+    // The default output of now: headphones plugged in since the last cue take it.
+    const QAudioDevice output = m_output.isNull() ? QMediaDevices::defaultAudioOutput() : m_output;
+    if (!m_sink || m_sinkOutput != output) {
         QAudioFormat format;
         format.setSampleRate(AudioStream::sampleRate);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
-        const QAudioDevice output = m_output.isNull() ? QMediaDevices::defaultAudioOutput() : m_output;
+        m_sink.reset();
         if (output.isNull() || !output.isFormatSupported(format)) {
             qCInfo(lcAudio) << "no output for the sound cues";
             return;
         }
         m_sink = std::make_unique<QAudioSink>(output, format);
+        m_sinkOutput = output;
     }
     m_sink->stop();
     m_playing.close();

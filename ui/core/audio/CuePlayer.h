@@ -41,6 +41,7 @@ private:
     std::function<bool()> m_allowed;
     QAudioDevice m_output;
     std::unique_ptr<QAudioSink> m_sink;
+    QAudioDevice m_sinkOutput;
     QBuffer m_playing;
 };
 
